@@ -1,0 +1,187 @@
+#pragma once
+
+// Firebird client: attachments, transactions and statements over libfbclient's interface.
+//
+// Transactions are logical units of work. Each one runs at most two Firebird transactions:
+// a read-only read-committed one for reading while nothing is pending (it holds back no
+// garbage collection), and a read-write one started by the first change. Commit-retaining and
+// rollback-retaining end the read-write transaction for real as soon as no cursor needs it,
+// so a transaction that stays "running" all day does not pin the oldest-active marker.
+
+#include "platform/fb/decimal.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fb {
+
+// An error of the database layer: the server's message, its SQLSTATE and codes.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, const QString& sqlState = {}, int sqlCode = 0, long gdsCode = 0);
+    QString message() const { return m_message; }
+    QString sqlState() const { return m_sqlState; }
+    int sqlCode() const { return m_sqlCode; }
+    long gdsCode() const { return m_gdsCode; }
+
+private:
+    QString m_message;
+    QString m_sqlState;
+    int m_sqlCode;
+    long m_gdsCode;
+};
+
+struct ConnectionParams {
+    // A local path (embedded engine) or "host:/path", "host/port:/path" through a server.
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    int dialect = 3;
+};
+
+class Transaction;
+class Statement;
+struct AttachmentPrivate;
+struct PhysicalTransaction;
+
+class Attachment {
+public:
+    Attachment();
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    void open(const ConnectionParams& params);
+    // Commits every transaction still running on this attachment, then detaches.
+    void close();
+    bool isOpen() const;
+    QString database() const;
+
+    // Creates a new, empty database file with default character set WIN1254 (and leaves it closed).
+    static void createDatabase(const ConnectionParams& params, int pageSize = 8192);
+
+    // Runs one statement (DDL, PSQL, DML) as written, in a transaction of its own that is committed.
+    // No parameter rewriting happens here.
+    void executeImmediate(const QString& sql);
+
+    // The next value of a generator (increment 1), drawn outside any unit of work.
+    qint64 nextGeneratorValue(const QString& generator);
+
+private:
+    friend class Transaction;
+    friend class Statement;
+    std::unique_ptr<AttachmentPrivate> d;
+};
+
+struct TransactionParams {
+    bool readOnly = false; // a transaction that never writes
+    bool wait = false;     // wait on locks (with lockTimeout seconds, 0 = for ever) or fail at once
+    int lockTimeout = 0;
+};
+
+// A logical read-committed transaction (see the file comment).
+class Transaction {
+public:
+    explicit Transaction(Attachment& attachment, TransactionParams params = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Attachment& attachment() const { return m_attachment; }
+    const TransactionParams& params() const { return m_params; }
+
+    // Logical state: started by start() or by the first statement, ended by commit()/rollback().
+    void start();
+    bool isActive() const { return m_active; }
+    // Whether changes were made since the last commit or rollback.
+    bool hasPendingChanges() const;
+
+    void commitRetaining();
+    void rollbackRetaining();
+    void commit();
+    void rollback();
+
+    // Diagnostics for tests: the Firebird transaction numbers now running for this unit of work
+    // (0 where none runs).
+    qint64 writerId() const;
+    qint64 readerId() const;
+
+private:
+    friend class Statement;
+    friend class Attachment;
+    std::shared_ptr<PhysicalTransaction> transactionFor(bool write);
+    void endWriter(bool commit);
+    void detachPhysical();
+
+    Attachment& m_attachment;
+    TransactionParams m_params;
+    bool m_active = false;
+    std::shared_ptr<PhysicalTransaction> m_reader;
+    std::shared_ptr<PhysicalTransaction> m_writer;
+};
+
+enum class ColumnType { Text, Integer, Decimal, Double, Date, Time, DateTime, Boolean, TextBlob, BinaryBlob, Other };
+
+struct Column {
+    QString name;     // the alias, as the select list names it (upper case unless quoted)
+    QString relation; // the table it comes from, empty for expressions
+    QString field;    // the column of that table
+    ColumnType type = ColumnType::Other;
+    int scale = 0;    // decimal places of a Decimal column
+    int length = 0;   // characters of a text column
+    bool nullable = true;
+    bool fixedLength = false; // CHAR: trailing blanks are trimmed when read
+};
+
+// A statement with named parameters (":name"; the same name may occur several times). Names
+// inside string literals, quoted identifiers and comments are left alone.
+class Statement {
+public:
+    Statement(Transaction& transaction, const QString& sql = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void prepare(const QString& sql);
+    QString sql() const { return m_sql; }
+    const QStringList& paramNames() const { return m_paramNames; } // distinct, upper case, in order
+    bool hasParam(const QString& name) const;
+
+    // Values: null QVariant, QString, qint64/int, Decimal, double, QDate, QTime, QDateTime, bool,
+    // QByteArray. A text that Windows-1254 cannot hold raises an Error naming the character.
+    void setParam(const QString& name, const QVariant& value);
+    void clearParams();
+
+    // Runs the statement. A select opens its cursor; fetch() then walks it.
+    void execute();
+    bool isSelect() const;
+    bool fetch();
+    bool isOpen() const; // a cursor is open and not yet exhausted
+    void close();
+    int rowsAffected() const;
+
+    const std::vector<Column>& columns() const { return m_columns; }
+    int columnIndex(const QString& name) const; // case-insensitive, -1 if absent
+    QVariant value(int column) const;           // of the current row; null QVariant for NULL
+    QVariant value(const QString& column) const;
+
+    // Splits the text into the statement Firebird receives ('?' for each parameter) and the
+    // parameter names in order of occurrence. Exposed for tests.
+    static QString rewriteNamedParams(const QString& sql, QStringList* namesInOrder);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    Transaction& m_transaction;
+    QString m_sql;
+    QStringList m_paramNames;
+    std::vector<Column> m_columns;
+};
+
+} // namespace fb
