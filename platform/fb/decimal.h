@@ -22,7 +22,7 @@ public:
     double toDouble() const;
     // Plain text with a '.' decimal point and `scale()` places, e.g. "-12.50".
     QString toString() const;
-    // Parses "12", "-3.25", "1.234,50" is not accepted; a ',' is taken as the decimal point.
+    // Parses "12", "-3.25" or "-3,25" (either mark as the decimal point; no thousand separators).
     static std::optional<Decimal> fromString(const QString& text);
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }

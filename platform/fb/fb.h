@@ -126,15 +126,27 @@ private:
     std::shared_ptr<PhysicalTransaction> m_writer;
 };
 
-enum class ColumnType { Text, Integer, Decimal, Double, Date, Time, DateTime, Boolean, TextBlob, BinaryBlob, Other };
+enum class ColumnType {
+    Text,
+    Integer,
+    Decimal,
+    Double,
+    Date,
+    Time,
+    DateTime,
+    Boolean,
+    TextBlob,
+    BinaryBlob,
+    Other
+};
 
 struct Column {
     QString name;     // the alias, as the select list names it (upper case unless quoted)
     QString relation; // the table it comes from, empty for expressions
     QString field;    // the column of that table
     ColumnType type = ColumnType::Other;
-    int scale = 0;    // decimal places of a Decimal column
-    int length = 0;   // characters of a text column
+    int scale = 0;  // decimal places of a Decimal column
+    int length = 0; // characters of a text column
     bool nullable = true;
     bool fixedLength = false; // CHAR: trailing blanks are trimmed when read
 };

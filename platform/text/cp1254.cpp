@@ -1,5 +1,7 @@
 #include "platform/text/cp1254.h"
 
+#include <QList>
+
 #include <array>
 #include <unordered_map>
 
@@ -37,8 +39,7 @@ bool encodeChar(char16_t c, char* out) {
     }
     const auto& table = reverseTable();
     auto it = table.find(c);
-    if (it == table.end())
-        return false;
+    if (it == table.end()) return false;
     *out = it->second;
     return true;
 }
@@ -60,24 +61,26 @@ std::optional<QByteArray> encode(QStringView text, qsizetype* badPosition) {
     char* out = result.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!encodeChar(text[i].unicode(), out + i)) {
-            if (badPosition)
-                *badPosition = i;
+            if (badPosition) *badPosition = i;
             return std::nullopt;
         }
     }
     return result;
 }
 
-bool canEncode(QStringView text) { return encode(text).has_value(); }
+bool canEncode(QStringView text) {
+    return encode(text).has_value();
+}
 
 QString refusalMessage(QStringView text) {
     qsizetype bad = -1;
-    if (encode(text, &bad))
-        return {};
+    if (encode(text, &bad)) return {};
     // A surrogate pair is named as the whole character it forms.
-    QString character = text.mid(bad, text[bad].isHighSurrogate() && bad + 1 < text.size() ? 2 : 1).toString();
-    return QStringLiteral("\"%1\" karakteri (U+%2) bu programın karakter kümesinde (Windows-1254) yer almıyor; "
-                          "lütfen bu karakteri kullanmayınız.")
+    QString character =
+        text.mid(bad, text[bad].isHighSurrogate() && bad + 1 < text.size() ? 2 : 1).toString();
+    return QStringLiteral(
+               "\"%1\" karakteri (U+%2) bu programın karakter kümesinde (Windows-1254) yer almıyor; "
+               "lütfen bu karakteri kullanmayınız.")
         .arg(character)
         .arg(QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0'));
 }

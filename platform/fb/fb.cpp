@@ -1,0 +1,1034 @@
+#include "platform/fb/fb.h"
+
+#include "platform/text/cp1254.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+using namespace Firebird;
+
+namespace fb {
+
+namespace {
+
+constexpr unsigned kCharsetWin1254 = 55;
+constexpr unsigned kCharsetOctets = 1;
+constexpr int kBlobSegment = 32 * 1024;
+
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IProvider* provider() {
+    static IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+IUtil* util() {
+    static IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+// One status object per call; disposed at the end of the scope.
+class Status {
+public:
+    Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+    ~Status() { m_status->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    ThrowStatusWrapper* operator&() { return &m_wrapper; }
+
+private:
+    IStatus* m_status;
+    ThrowStatusWrapper m_wrapper;
+};
+
+Error errorFrom(const IStatus* status) {
+    char text[2048] = {};
+    util()->formatStatus(text, sizeof text - 1, const_cast<IStatus*>(status));
+    const ISC_STATUS* vector = const_cast<IStatus*>(status)->getErrors();
+    char state[6] = {};
+    fb_sqlstate(state, vector);
+    const int sqlCode = isc_sqlcode(vector);
+    const long gds = vector && vector[0] == isc_arg_gds ? static_cast<long>(vector[1]) : 0;
+    return Error(cp1254::decode(QByteArrayView(text)).trimmed(), QString::fromLatin1(state), sqlCode, gds);
+}
+
+// Runs a block of client calls and turns a Firebird exception into our Error.
+template <typename F> auto guarded(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const FbException& e) {
+        throw errorFrom(e.getStatus());
+    }
+}
+
+QByteArray encodeText(const QString& text) {
+    qsizetype bad = -1;
+    auto bytes = cp1254::encode(text, &bad);
+    if (!bytes) throw Error(cp1254::refusalMessage(text), QStringLiteral("22021"));
+    return *bytes;
+}
+
+QByteArray buildDpb(const ConnectionParams& params, bool create, int pageSize) {
+    Status st;
+    return guarded([&] {
+        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, encodeText(params.user).constData());
+        if (!params.password.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, encodeText(params.password).constData());
+        dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1254");
+        dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
+        if (create) {
+            dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+            dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1254");
+        }
+        QByteArray result(reinterpret_cast<const char*>(dpb->getBuffer(&st)),
+                          static_cast<qsizetype>(dpb->getBufferLength(&st)));
+        dpb->dispose();
+        return result;
+    });
+}
+
+// Firebird's dates count days from 17 November 1858, its times tenths of milliseconds.
+const QDate kFirebirdEpoch(1858, 11, 17);
+
+ISC_DATE encodeDate(const QDate& date) {
+    return static_cast<ISC_DATE>(kFirebirdEpoch.daysTo(date));
+}
+QDate decodeDate(ISC_DATE days) {
+    return kFirebirdEpoch.addDays(days);
+}
+ISC_TIME encodeTime(const QTime& time) {
+    return static_cast<ISC_TIME>(time.msecsSinceStartOfDay()) * 10;
+}
+QTime decodeTime(ISC_TIME t) {
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Error
+
+Error::Error(const QString& message, const QString& sqlState, int sqlCode, long gdsCode)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState), m_sqlCode(sqlCode),
+      m_gdsCode(gdsCode) {}
+
+// ---------------------------------------------------------------------------------------------
+// Shared pieces
+
+// Something that holds client handles which must go before the attachment detaches.
+struct HandleOwner {
+    virtual ~HandleOwner() = default;
+    virtual void releaseHandles() = 0;
+};
+
+struct PhysicalTransaction {
+    ITransaction* handle = nullptr;
+    bool write = false;
+    bool pending = false;     // changes made since the last commit or rollback
+    bool endWhenIdle = false; // ended by its unit of work; finish it once the last cursor closes
+    std::set<HandleOwner*> cursors;
+
+    ~PhysicalTransaction() { finish(true); }
+
+    void finish(bool commit) {
+        if (!handle) return;
+        for (HandleOwner* cursor : std::set<HandleOwner*>(cursors))
+            cursor->releaseHandles();
+        cursors.clear();
+        Status st;
+        try {
+            if (commit)
+                handle->commit(&st);
+            else
+                handle->rollback(&st);
+            handle = nullptr;
+        } catch (const FbException& e) {
+            handle->release();
+            handle = nullptr;
+            throw errorFrom(e.getStatus());
+        }
+        pending = false;
+    }
+
+    qint64 id() const {
+        if (!handle) return 0;
+        Status st;
+        return guarded([&]() -> qint64 {
+            const unsigned char item = isc_info_tra_id;
+            unsigned char buffer[32] = {};
+            handle->getInfo(&st, 1, &item, sizeof buffer, buffer);
+            if (buffer[0] != isc_info_tra_id) return 0;
+            const int length = isc_vax_integer(reinterpret_cast<const char*>(buffer + 1), 2);
+            return isc_portable_integer(buffer + 3, static_cast<short>(length));
+        });
+    }
+};
+
+struct AttachmentPrivate {
+    IAttachment* handle = nullptr;
+    QString database;
+    std::set<Transaction*> transactions;
+    std::set<HandleOwner*> statements;
+    std::shared_ptr<PhysicalTransaction> utility; // read-only, for generator draws
+
+    std::shared_ptr<PhysicalTransaction> start(bool write, const TransactionParams& params) {
+        if (!handle) throw Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
+        QByteArray tpb;
+        tpb.append(char(isc_tpb_version3));
+        tpb.append(char(write && !params.readOnly ? isc_tpb_write : isc_tpb_read));
+        tpb.append(char(isc_tpb_read_committed));
+        tpb.append(char(isc_tpb_rec_version));
+        if (write && params.wait) {
+            tpb.append(char(isc_tpb_wait));
+            if (params.lockTimeout > 0) {
+                tpb.append(char(isc_tpb_lock_timeout));
+                tpb.append(char(4));
+                const qint32 t = params.lockTimeout;
+                tpb.append(reinterpret_cast<const char*>(&t), 4);
+            }
+        } else {
+            tpb.append(char(isc_tpb_nowait));
+        }
+        Status st;
+        auto physical = std::make_shared<PhysicalTransaction>();
+        physical->write = write;
+        physical->handle = guarded([&] {
+            return handle->startTransaction(&st, static_cast<unsigned>(tpb.size()),
+                                            reinterpret_cast<const unsigned char*>(tpb.constData()));
+        });
+        return physical;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Attachment
+
+Attachment::Attachment() : d(std::make_unique<AttachmentPrivate>()) {}
+
+Attachment::~Attachment() {
+    try {
+        close();
+    } catch (...) {
+        // Closing at destruction has nobody to report to.
+    }
+}
+
+void Attachment::open(const ConnectionParams& params) {
+    close();
+    const QByteArray dpb = buildDpb(params, false, 0);
+    const QByteArray path = encodeText(params.database);
+    Status st;
+    d->handle = guarded([&] {
+        return provider()->attachDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
+                                          reinterpret_cast<const unsigned char*>(dpb.constData()));
+    });
+    d->database = params.database;
+}
+
+void Attachment::close() {
+    if (!d->handle) return;
+    for (HandleOwner* statement : std::set<HandleOwner*>(d->statements))
+        statement->releaseHandles();
+    std::optional<Error> firstError;
+    for (Transaction* transaction : std::set<Transaction*>(d->transactions)) {
+        try {
+            transaction->commit();
+        } catch (const Error& e) {
+            if (!firstError) firstError = e;
+        }
+        transaction->detachPhysical();
+    }
+    try {
+        if (d->utility) d->utility->finish(true);
+    } catch (const Error&) {
+    }
+    d->utility.reset();
+    Status st;
+    try {
+        d->handle->detach(&st);
+    } catch (const FbException& e) {
+        d->handle->release();
+        d->handle = nullptr;
+        throw errorFrom(e.getStatus());
+    }
+    d->handle = nullptr;
+    if (firstError) throw *firstError;
+}
+
+bool Attachment::isOpen() const {
+    return d->handle != nullptr;
+}
+
+QString Attachment::database() const {
+    return d->database;
+}
+
+void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
+    const QByteArray dpb = buildDpb(params, true, pageSize);
+    const QByteArray path = encodeText(params.database);
+    Status st;
+    guarded([&] {
+        IAttachment* att =
+            provider()->createDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
+                                       reinterpret_cast<const unsigned char*>(dpb.constData()));
+        att->detach(&st);
+    });
+}
+
+void Attachment::executeImmediate(const QString& sql) {
+    const QByteArray text = encodeText(sql);
+    auto physical = d->start(true, {});
+    Status st;
+    try {
+        d->handle->execute(&st, physical->handle, 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    } catch (const FbException& e) {
+        Error error = errorFrom(e.getStatus());
+        physical->finish(false);
+        throw error;
+    }
+    physical->finish(true);
+}
+
+qint64 Attachment::nextGeneratorValue(const QString& generator) {
+    if (!d->utility) d->utility = d->start(false, {});
+    // The draw runs in the attachment's own read-only transaction: generators are outside
+    // transactions anyway, and a unit of work must not become "pending" by drawing a key.
+    const QByteArray text =
+        encodeText(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
+    Status st;
+    return guarded([&]() -> qint64 {
+        IMetadataBuilder* builder = master()->getMetadataBuilder(&st, 1);
+        builder->setType(&st, 0, SQL_INT64 + 1);
+        builder->setLength(&st, 0, sizeof(ISC_INT64));
+        builder->setScale(&st, 0, 0);
+        IMessageMetadata* outMeta = builder->getMetadata(&st);
+        builder->release();
+        std::vector<unsigned char> buffer(outMeta->getMessageLength(&st));
+        const unsigned offset = outMeta->getOffset(&st, 0);
+        try {
+            d->handle->execute(&st, d->utility->handle, 0, text.constData(), 3, nullptr, nullptr, outMeta,
+                               buffer.data());
+        } catch (...) {
+            outMeta->release();
+            throw;
+        }
+        outMeta->release();
+        ISC_INT64 value = 0;
+        std::memcpy(&value, buffer.data() + offset, sizeof value);
+        return value;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Attachment& attachment, TransactionParams params)
+    : m_attachment(attachment), m_params(params) {
+    m_attachment.d->transactions.insert(this);
+}
+
+Transaction::~Transaction() {
+    try {
+        if (m_attachment.isOpen()) commit();
+    } catch (...) {
+    }
+    detachPhysical();
+    m_attachment.d->transactions.erase(this);
+}
+
+void Transaction::detachPhysical() {
+    // The Firebird transactions are ended by now; drop any handle that is still left.
+    for (auto* slot : {&m_reader, &m_writer}) {
+        if (*slot && (*slot)->handle) {
+            try {
+                (*slot)->finish(true);
+            } catch (...) {
+            }
+        }
+        slot->reset();
+    }
+    m_active = false;
+}
+
+void Transaction::start() {
+    if (!m_attachment.isOpen()) throw Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
+    m_active = true;
+}
+
+bool Transaction::hasPendingChanges() const {
+    return m_writer && m_writer->pending;
+}
+
+std::shared_ptr<PhysicalTransaction> Transaction::transactionFor(bool write) {
+    start();
+    if (write || hasPendingChanges()) {
+        if (!m_writer) m_writer = m_attachment.d->start(true, m_params);
+        return m_writer;
+    }
+    if (!m_reader) m_reader = m_attachment.d->start(false, m_params);
+    return m_reader;
+}
+
+void Transaction::endWriter(bool commit) {
+    if (!m_writer) return;
+    std::shared_ptr<PhysicalTransaction> writer = std::move(m_writer);
+    m_writer.reset();
+    if (writer->cursors.empty()) {
+        writer->finish(commit);
+        return;
+    }
+    // Open cursors still read from it: keep them alive and end it for real when they close.
+    Status st;
+    guarded([&] {
+        if (commit)
+            writer->handle->commitRetaining(&st);
+        else
+            writer->handle->rollbackRetaining(&st);
+    });
+    writer->pending = false;
+    writer->endWhenIdle = true;
+}
+
+void Transaction::commitRetaining() {
+    start();
+    endWriter(true);
+}
+
+void Transaction::rollbackRetaining() {
+    start();
+    endWriter(false);
+}
+
+void Transaction::commit() {
+    if (m_writer) {
+        auto writer = std::move(m_writer);
+        writer->finish(true);
+    }
+    if (m_reader) {
+        auto reader = std::move(m_reader);
+        reader->finish(true);
+    }
+    m_active = false;
+}
+
+void Transaction::rollback() {
+    if (m_writer) {
+        auto writer = std::move(m_writer);
+        writer->finish(false);
+    }
+    if (m_reader) {
+        auto reader = std::move(m_reader);
+        reader->finish(true);
+    }
+    m_active = false;
+}
+
+qint64 Transaction::writerId() const {
+    return m_writer ? m_writer->id() : 0;
+}
+qint64 Transaction::readerId() const {
+    return m_reader ? m_reader->id() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+namespace {
+
+// A message buffer laid out after a metadata description.
+struct Message {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+
+    Message() = default;
+    Message(const Message&) = delete;
+    Message& operator=(const Message&) = delete;
+    ~Message() { reset(); }
+
+    void reset(IMessageMetadata* m = nullptr) {
+        if (meta) meta->release();
+        meta = m;
+        buffer.clear();
+        if (meta) {
+            Status st;
+            guarded([&] { buffer.assign(meta->getMessageLength(&st), 0); });
+        }
+    }
+};
+
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+} // namespace
+
+struct Statement::Private : HandleOwner {
+    Statement* q = nullptr;
+    AttachmentPrivate* attachment = nullptr;
+    IStatement* handle = nullptr;
+    IResultSet* cursor = nullptr;
+    std::shared_ptr<PhysicalTransaction> cursorTransaction;
+    unsigned type = 0;
+    QStringList order;            // parameter names in order of occurrence
+    std::vector<QVariant> values; // one per distinct name
+    Message output;
+    bool hasRow = false;
+    int affected = 0;
+
+    ~Private() override {
+        releaseHandles();
+        attachment->statements.erase(this);
+    }
+
+    void closeCursor() {
+        if (cursor) {
+            Status st;
+            try {
+                cursor->close(&st);
+            } catch (const FbException&) {
+                cursor->release();
+            }
+            cursor = nullptr;
+        }
+        hasRow = false;
+        if (cursorTransaction) {
+            auto physical = std::move(cursorTransaction);
+            cursorTransaction.reset();
+            physical->cursors.erase(this);
+            if (physical->endWhenIdle && physical->cursors.empty()) physical->finish(!physical->pending);
+        }
+    }
+
+    void releaseHandles() override {
+        if (cursor) {
+            cursor->release();
+            cursor = nullptr;
+        }
+        if (cursorTransaction) {
+            cursorTransaction->cursors.erase(this);
+            cursorTransaction.reset();
+        }
+        hasRow = false;
+        if (handle) {
+            handle->release();
+            handle = nullptr;
+        }
+    }
+
+    bool isSelect() const {
+        return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    }
+};
+
+Statement::Statement(Transaction& transaction, const QString& sql)
+    : d(std::make_unique<Private>()), m_transaction(transaction) {
+    d->q = this;
+    d->attachment = transaction.attachment().d.get();
+    d->attachment->statements.insert(d.get());
+    if (!sql.isEmpty()) prepare(sql);
+}
+
+Statement::~Statement() {
+    try {
+        d->closeCursor();
+    } catch (...) {
+    }
+}
+
+QString Statement::rewriteNamedParams(const QString& sql, QStringList* namesInOrder) {
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A literal or quoted identifier; a doubled quote stays inside it.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            if (j < 0) j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == u':' && i + 1 < n && isIdentStart(sql[i + 1]) &&
+                   (i == 0 || !isIdentChar(sql[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
+            if (namesInOrder) namesInOrder->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += u'?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Statement::prepare(const QString& sql) {
+    d->closeCursor();
+    d->releaseHandles();
+    m_sql = sql;
+    m_paramNames.clear();
+    m_columns.clear();
+    d->order.clear();
+    d->values.clear();
+    d->output.reset();
+    const QByteArray text = encodeText(rewriteNamedParams(sql, &d->order));
+    for (const QString& name : std::as_const(d->order))
+        if (!m_paramNames.contains(name)) m_paramNames.append(name);
+    d->values.assign(m_paramNames.size(), QVariant());
+
+    auto physical = m_transaction.transactionFor(false);
+    Status st;
+    guarded([&] {
+        d->handle = m_transaction.attachment().d->handle->prepare(&st, physical->handle, 0, text.constData(),
+                                                                  3, IStatement::PREPARE_PREFETCH_METADATA);
+        d->type = d->handle->getType(&st);
+        IMessageMetadata* out = d->handle->getOutputMetadata(&st);
+        const unsigned count = out->getCount(&st);
+        for (unsigned i = 0; i < count; ++i) {
+            Column column;
+            column.name = cp1254::decode(QByteArrayView(out->getAlias(&st, i)));
+            column.relation = cp1254::decode(QByteArrayView(out->getRelation(&st, i)));
+            column.field = cp1254::decode(QByteArrayView(out->getField(&st, i)));
+            column.nullable = out->isNullable(&st, i);
+            column.scale = -out->getScale(&st, i);
+            const unsigned sqlType = out->getType(&st, i) & ~1u;
+            const unsigned length = out->getLength(&st, i);
+            switch (sqlType) {
+            case SQL_TEXT:
+            case SQL_VARYING:
+                column.type = ColumnType::Text;
+                column.length = static_cast<int>(length);
+                column.fixedLength = sqlType == SQL_TEXT;
+                break;
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+                column.type = column.scale > 0 ? ColumnType::Decimal : ColumnType::Integer;
+                break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                column.type = ColumnType::Double;
+                break;
+            case SQL_TYPE_DATE:
+                column.type = ColumnType::Date;
+                break;
+            case SQL_TYPE_TIME:
+                column.type = ColumnType::Time;
+                break;
+            case SQL_TIMESTAMP:
+                column.type = ColumnType::DateTime;
+                break;
+            case SQL_BOOLEAN:
+                column.type = ColumnType::Boolean;
+                break;
+            case SQL_BLOB:
+                column.type = out->getSubType(&st, i) == 1 ? ColumnType::TextBlob : ColumnType::BinaryBlob;
+                break;
+            default:
+                column.type = ColumnType::Other;
+            }
+            if (column.type != ColumnType::Decimal) column.scale = 0;
+            m_columns.push_back(column);
+        }
+        d->output.reset(out);
+    });
+}
+
+bool Statement::hasParam(const QString& name) const {
+    return m_paramNames.contains(name.toUpper());
+}
+
+void Statement::setParam(const QString& name, const QVariant& value) {
+    const qsizetype index = m_paramNames.indexOf(name.toUpper());
+    if (index < 0) throw Error(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+    if (value.typeId() == QMetaType::QString)
+        encodeText(value.toString()); // refuses a character outside the code page now, not at execution
+    d->values[static_cast<size_t>(index)] = value;
+}
+
+void Statement::clearParams() {
+    std::fill(d->values.begin(), d->values.end(), QVariant());
+}
+
+bool Statement::isSelect() const {
+    return d->isSelect();
+}
+
+void Statement::execute() {
+    if (!d->handle) throw Error(QStringLiteral("Çalıştırılacak bir SQL cümlesi yok."));
+    d->closeCursor();
+    d->affected = 0;
+    const bool select = d->isSelect();
+    const bool write = !select || d->type == isc_info_sql_stmt_select_for_upd;
+    auto physical = m_transaction.transactionFor(write);
+    IAttachment* att = m_transaction.attachment().d->handle;
+
+    Status st;
+    Message input;
+    guarded([&] {
+        IMessageMetadata* described = d->handle->getInputMetadata(&st);
+        const unsigned count = described->getCount(&st);
+        IMetadataBuilder* builder = described->getBuilder(&st);
+        std::vector<QByteArray> texts(count);
+        std::vector<ISC_QUAD> blobs(count);
+        std::vector<QVariant> values(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const QString& name = d->order.value(static_cast<qsizetype>(i));
+            const QVariant& value = d->values[static_cast<size_t>(m_paramNames.indexOf(name))];
+            values[i] = value;
+            const unsigned describedType = described->getType(&st, i) & ~1u;
+            if (value.isNull()) {
+                builder->setType(&st, i, describedType | 1u);
+                continue;
+            }
+            if (describedType == SQL_BLOB) {
+                const bool isText = described->getSubType(&st, i) == 1;
+                texts[i] = value.typeId() == QMetaType::QByteArray && !isText ? value.toByteArray()
+                                                                              : encodeText(value.toString());
+                builder->setType(&st, i, SQL_BLOB | 1u);
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                builder->setType(&st, i, SQL_BOOLEAN | 1u);
+                builder->setLength(&st, i, 1);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::Long:
+                builder->setType(&st, i, SQL_INT64 | 1u);
+                builder->setLength(&st, i, sizeof(ISC_INT64));
+                builder->setScale(&st, i, 0);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                builder->setType(&st, i, SQL_DOUBLE | 1u);
+                builder->setLength(&st, i, sizeof(double));
+                builder->setScale(&st, i, 0);
+                break;
+            case QMetaType::QDate:
+                builder->setType(&st, i, SQL_TYPE_DATE | 1u);
+                builder->setLength(&st, i, sizeof(ISC_DATE));
+                break;
+            case QMetaType::QTime:
+                builder->setType(&st, i, SQL_TYPE_TIME | 1u);
+                builder->setLength(&st, i, sizeof(ISC_TIME));
+                break;
+            case QMetaType::QDateTime:
+                builder->setType(&st, i, SQL_TIMESTAMP | 1u);
+                builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            case QMetaType::QByteArray:
+                texts[i] = value.toByteArray();
+                builder->setType(&st, i, SQL_VARYING | 1u);
+                builder->setLength(&st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
+                builder->setCharSet(&st, i, kCharsetOctets);
+                break;
+            default:
+                if (value.canConvert<Decimal>() && value.metaType() == QMetaType::fromType<Decimal>()) {
+                    const Decimal dec = value.value<Decimal>();
+                    builder->setType(&st, i, SQL_INT64 | 1u);
+                    builder->setLength(&st, i, sizeof(ISC_INT64));
+                    builder->setScale(&st, i, -dec.scale());
+                } else {
+                    texts[i] = encodeText(value.toString());
+                    builder->setType(&st, i, SQL_VARYING | 1u);
+                    builder->setLength(&st, i,
+                                       static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
+                    builder->setCharSet(&st, i, kCharsetWin1254);
+                }
+            }
+        }
+        described->release();
+        input.reset(builder->getMetadata(&st));
+        builder->release();
+
+        for (unsigned i = 0; i < count; ++i) {
+            unsigned char* base = input.buffer.data();
+            auto* nullFlag = reinterpret_cast<short*>(base + input.meta->getNullOffset(&st, i));
+            unsigned char* data = base + input.meta->getOffset(&st, i);
+            const QVariant& value = values[i];
+            if (value.isNull()) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            const unsigned type = input.meta->getType(&st, i) & ~1u;
+            switch (type) {
+            case SQL_BLOB: {
+                ISC_QUAD id{};
+                IBlob* blob = att->createBlob(&st, physical->handle, &id, 0, nullptr);
+                try {
+                    const QByteArray& bytes = texts[i];
+                    for (qsizetype pos = 0; pos < bytes.size(); pos += kBlobSegment) {
+                        const auto len =
+                            static_cast<unsigned>(std::min<qsizetype>(kBlobSegment, bytes.size() - pos));
+                        blob->putSegment(&st, len, bytes.constData() + pos);
+                    }
+                    blob->close(&st);
+                } catch (...) {
+                    blob->release();
+                    throw;
+                }
+                std::memcpy(data, &id, sizeof id);
+                break;
+            }
+            case SQL_BOOLEAN:
+                *data = value.toBool() ? 1 : 0;
+                break;
+            case SQL_INT64: {
+                ISC_INT64 v = value.metaType() == QMetaType::fromType<Decimal>()
+                                  ? value.value<Decimal>().units()
+                                  : value.toLongLong();
+                std::memcpy(data, &v, sizeof v);
+                break;
+            }
+            case SQL_DOUBLE: {
+                double v = value.toDouble();
+                std::memcpy(data, &v, sizeof v);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE v = encodeDate(value.toDate());
+                std::memcpy(data, &v, sizeof v);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME v = encodeTime(value.toTime());
+                std::memcpy(data, &v, sizeof v);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = value.toDateTime();
+                ISC_TIMESTAMP v{encodeDate(dt.date()), encodeTime(dt.time())};
+                std::memcpy(data, &v, sizeof v);
+                break;
+            }
+            case SQL_VARYING: {
+                const QByteArray& bytes = texts[i];
+                const auto len = static_cast<unsigned short>(bytes.size());
+                std::memcpy(data, &len, sizeof len);
+                std::memcpy(data + sizeof len, bytes.constData(), static_cast<size_t>(bytes.size()));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    });
+
+    try {
+        guarded([&] {
+            if (select) {
+                d->cursor = d->handle->openCursor(&st, physical->handle, input.meta, input.buffer.data(),
+                                                  d->output.meta, 0);
+                d->cursorTransaction = physical;
+                physical->cursors.insert(d.get());
+            } else {
+                const bool hasOutput = !m_columns.empty();
+                d->handle->execute(&st, physical->handle, input.meta, input.buffer.data(),
+                                   hasOutput ? d->output.meta : nullptr,
+                                   hasOutput ? d->output.buffer.data() : nullptr);
+                d->hasRow = hasOutput;
+                d->affected = static_cast<int>(d->handle->getAffectedRecords(&st));
+                if (write) physical->pending = true;
+            }
+        });
+    } catch (const Error&) {
+        // A failed change leaves nothing behind; do not keep an idle writer running for it.
+        if (write && !physical->pending && physical->cursors.empty() && physical == m_transaction.m_writer) {
+            m_transaction.m_writer.reset();
+            try {
+                physical->finish(true);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+bool Statement::fetch() {
+    if (!d->cursor) {
+        d->hasRow = false;
+        return false;
+    }
+    Status st;
+    const int result = guarded([&] { return d->cursor->fetchNext(&st, d->output.buffer.data()); });
+    if (result == IStatus::RESULT_OK) {
+        d->hasRow = true;
+        return true;
+    }
+    d->closeCursor();
+    return false;
+}
+
+bool Statement::isOpen() const {
+    return d->cursor != nullptr;
+}
+
+void Statement::close() {
+    d->closeCursor();
+}
+
+int Statement::rowsAffected() const {
+    return d->affected;
+}
+
+int Statement::columnIndex(const QString& name) const {
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+QVariant Statement::value(const QString& column) const {
+    const int index = columnIndex(column);
+    if (index < 0) throw Error(QStringLiteral("Alan bulunamadı: %1").arg(column));
+    return value(index);
+}
+
+QVariant Statement::value(int column) const {
+    if (!d->hasRow || column < 0 || column >= static_cast<int>(m_columns.size())) return {};
+    const Column& info = m_columns[static_cast<size_t>(column)];
+    Status st;
+    return guarded([&]() -> QVariant {
+        IMessageMetadata* meta = d->output.meta;
+        const auto index = static_cast<unsigned>(column);
+        const unsigned char* base = d->output.buffer.data();
+        short nullFlag = 0;
+        std::memcpy(&nullFlag, base + meta->getNullOffset(&st, index), sizeof nullFlag);
+        if (nullFlag) return {};
+        const unsigned char* data = base + meta->getOffset(&st, index);
+        const unsigned type = meta->getType(&st, index) & ~1u;
+        const unsigned charset = meta->getCharSet(&st, index);
+        switch (type) {
+        case SQL_TEXT: {
+            QByteArrayView bytes(reinterpret_cast<const char*>(data), meta->getLength(&st, index));
+            if (charset == kCharsetOctets) return QByteArray(bytes.data(), bytes.size());
+            qsizetype end = bytes.size();
+            while (end > 0 && bytes[end - 1] == ' ')
+                --end;
+            return cp1254::decode(bytes.first(end));
+        }
+        case SQL_VARYING: {
+            unsigned short len = 0;
+            std::memcpy(&len, data, sizeof len);
+            QByteArrayView bytes(reinterpret_cast<const char*>(data + sizeof len), len);
+            if (charset == kCharsetOctets) return QByteArray(bytes.data(), bytes.size());
+            return cp1254::decode(bytes);
+        }
+        case SQL_SHORT: {
+            qint16 v;
+            std::memcpy(&v, data, sizeof v);
+            return info.type == ColumnType::Decimal ? QVariant::fromValue(Decimal(v, info.scale))
+                                                    : QVariant(int(v));
+        }
+        case SQL_LONG: {
+            qint32 v;
+            std::memcpy(&v, data, sizeof v);
+            return info.type == ColumnType::Decimal ? QVariant::fromValue(Decimal(v, info.scale))
+                                                    : QVariant(int(v));
+        }
+        case SQL_INT64: {
+            qint64 v;
+            std::memcpy(&v, data, sizeof v);
+            return info.type == ColumnType::Decimal ? QVariant::fromValue(Decimal(v, info.scale))
+                                                    : QVariant(qlonglong(v));
+        }
+        case SQL_FLOAT: {
+            float v;
+            std::memcpy(&v, data, sizeof v);
+            return double(v);
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double v;
+            std::memcpy(&v, data, sizeof v);
+            return v;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE v;
+            std::memcpy(&v, data, sizeof v);
+            return decodeDate(v);
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME v;
+            std::memcpy(&v, data, sizeof v);
+            return decodeTime(v);
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP v;
+            std::memcpy(&v, data, sizeof v);
+            return QDateTime(decodeDate(v.timestamp_date), decodeTime(v.timestamp_time));
+        }
+        case SQL_BOOLEAN:
+            return bool(*data);
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, data, sizeof id);
+            auto physical = d->cursorTransaction ? d->cursorTransaction : m_transaction.transactionFor(false);
+            IBlob* blob =
+                m_transaction.attachment().d->handle->openBlob(&st, physical->handle, &id, 0, nullptr);
+            QByteArray bytes;
+            try {
+                char buffer[kBlobSegment];
+                for (;;) {
+                    unsigned got = 0;
+                    const int r = blob->getSegment(&st, sizeof buffer, buffer, &got);
+                    if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                        bytes.append(buffer, got);
+                    else
+                        break;
+                }
+                blob->close(&st);
+            } catch (...) {
+                blob->release();
+                throw;
+            }
+            if (info.type == ColumnType::TextBlob) return cp1254::decode(bytes);
+            return bytes;
+        }
+        default:
+            return {};
+        }
+    });
+}
+
+} // namespace fb
