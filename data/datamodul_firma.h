@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/dataset/database.h"
+#include "platform/dataset/dataset.h"
+
+#include <QObject>
+
+// The catalogue data module: the connection to FIRMA.FDB, its one transaction and the four
+// datasets on the companies and the users. Created once at start and shared by every window.
+class TFrm_DataModule_Firma : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TFrm_DataModule_Firma(QObject* parent = nullptr);
+    ~TFrm_DataModule_Firma() override;
+
+    Database IBDatabase;
+    // Read-write, read-committed, record versions, no waiting on locks.
+    fb::Transaction IBTransaction;
+
+    Dataset Tbl_Firmalar;     // "SELECT * FROM FIRMA_TANIM", read-only: login, current company
+    Dataset Tbl_Kullanicilar; // "select * from kullanici", read-only: login, current user record
+    Dataset Tbl_Firma_Tanim;  // editable companies (company window)
+    Dataset Tbl_Kullanici;    // editable users (user window)
+
+    // Data sources: the grids and editors bind to the datasets themselves.
+    Dataset* const Ds_Firmalar = &Tbl_Firmalar;
+    Dataset* const Ds_Firma_Tanim = &Tbl_Firma_Tanim;
+    Dataset* const Ds_Kullanici = &Tbl_Kullanici;
+
+    // The connection's administrator account.
+    static const QString kUser;
+    static const QString kPassword;
+};
+
+// The module's one instance while the program runs (null before start and after the end).
+extern TFrm_DataModule_Firma* Frm_DataModule_Firma;

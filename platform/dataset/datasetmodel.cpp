@@ -1,0 +1,128 @@
+#include "platform/dataset/datasetmodel.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
+    : QAbstractTableModel(parent), m_dataset(dataset) {
+    connect(dataset, &Dataset::rowsReset, this, [this] {
+        beginResetModel();
+        if (m_defaultColumns) resetColumns();
+        endResetModel();
+    });
+    connect(dataset, &Dataset::rowsAppended, this, [this](int first, int last) {
+        // Rows fetched by the dataset itself (not through fetchMore) join the view here.
+        beginInsertRows({}, first, last);
+        endInsertRows();
+    });
+    connect(dataset, &Dataset::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        endInsertRows();
+    });
+    connect(dataset, &Dataset::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        endRemoveRows();
+    });
+    connect(dataset, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && !m_columns.isEmpty())
+            emit dataChanged(index(row, 0), index(row, static_cast<int>(m_columns.size()) - 1));
+    });
+    resetColumns();
+}
+
+void DatasetModel::resetColumns() {
+    m_columns.clear();
+    for (const Field& f : m_dataset->fields())
+        m_columns.append({f.name, f.name, Qt::AlignLeft | Qt::AlignVCenter, {}});
+}
+
+void DatasetModel::setColumns(const QList<Column>& columns) {
+    beginResetModel();
+    m_columns = columns;
+    m_defaultColumns = false;
+    endResetModel();
+}
+
+int DatasetModel::columnOf(const QString& field) const {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString DatasetModel::fieldAt(int column) const {
+    return column >= 0 && column < m_columns.size() ? m_columns[column].field : QString();
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_dataset->rowCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= m_columns.size()) return {};
+    const Column& column = m_columns[index.column()];
+    const int field = m_dataset->fieldIndex(column.field);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+        if (field < 0) return {};
+        if (column.format.isEmpty()) return m_dataset->displayText(index.row(), field);
+        return formatValue(m_dataset->value(index.row(), field), column.format);
+    }
+    case Qt::EditRole:
+        return field < 0 ? QVariant() : m_dataset->value(index.row(), field);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment);
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size() &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return m_columns[section].caption;
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section == m_dataset->currentRow() ? QStringLiteral("▶") : QString();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_dataset->isOpen() && !m_dataset->allFetched();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) m_dataset->fetchMore(200); // the rows arrive through rowsAppended
+}
+
+void DatasetModel::followCurrent(QAbstractItemView* view, DatasetModel* model) {
+    Dataset* dataset = model->dataset();
+    auto showCurrent = [view, model, dataset] {
+        const int row = dataset->currentRow();
+        QItemSelectionModel* selection = view->selectionModel();
+        if (!selection) return;
+        const QModelIndex current = selection->currentIndex();
+        if (row < 0) {
+            selection->clearCurrentIndex();
+            return;
+        }
+        if (current.row() != row) {
+            const QModelIndex target = model->index(row, std::max(0, current.column()));
+            selection->setCurrentIndex(target,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->scrollTo(target);
+        }
+    };
+    QObject::connect(dataset, &Dataset::currentChanged, view, showCurrent);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, showCurrent, Qt::QueuedConnection);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [dataset](const QModelIndex& current) {
+                         if (!current.isValid() || current.row() == dataset->currentRow() ||
+                             dataset->isEditing())
+                             return;
+                         dataset->moveTo(current.row());
+                     });
+}

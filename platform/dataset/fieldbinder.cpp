@@ -1,0 +1,151 @@
+#include "platform/dataset/fieldbinder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), m_dataset(dataset) {
+    connect(dataset, &Dataset::currentChanged, this, &FieldBinder::refresh);
+    connect(dataset, &Dataset::rowsReset, this, &FieldBinder::refresh);
+    connect(dataset, &Dataset::stateChanged, this, &FieldBinder::refresh);
+    connect(dataset, &Dataset::rowChanged, this, [this](int row) {
+        if (row == m_dataset->currentRow()) refresh();
+    });
+}
+
+void FieldBinder::bind(QWidget* editor, const QString& field) {
+    m_bindings.push_back({editor, field});
+    const Binding binding = m_bindings.back();
+    auto writer = [this, binding] {
+        if (!m_updating) write(binding);
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        connect(e, &QLineEdit::editingFinished, this, writer);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
+        connect(e, &QPlainTextEdit::textChanged, this, writer);
+    } else if (auto* e = qobject_cast<QTextEdit*>(editor)) {
+        connect(e, &QTextEdit::textChanged, this, writer);
+    } else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
+        connect(e, &QDateTimeEdit::editingFinished, this, writer);
+    } else if (auto* e = qobject_cast<QSpinBox*>(editor)) {
+        connect(e, &QSpinBox::editingFinished, this, writer);
+    } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
+        connect(e, &QCheckBox::toggled, this, writer);
+    } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+        connect(e, &QComboBox::currentIndexChanged, this, writer);
+    }
+    show(binding);
+}
+
+void FieldBinder::refresh() {
+    if (m_writing) return; // one editor's value going in must not overwrite what the others hold
+    for (const Binding& b : m_bindings)
+        show(b);
+}
+
+void FieldBinder::commit() {
+    for (const Binding& b : m_bindings)
+        write(b);
+    refresh();
+}
+
+void FieldBinder::show(const Binding& binding) {
+    QWidget* editor = binding.editor;
+    if (!editor) return;
+    const bool hasField = m_dataset->isOpen() && m_dataset->hasField(binding.field);
+    const QVariant value = hasField ? m_dataset->value(binding.field) : QVariant();
+    const QString text = hasField ? m_dataset->displayText(binding.field) : QString();
+    m_updating = true;
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        // Text shows as stored; other kinds with their display format.
+        const QString shown = value.typeId() == QMetaType::QString ? value.toString() : text;
+        if (e->text() != shown) e->setText(shown);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
+        if (e->toPlainText() != value.toString()) e->setPlainText(value.toString());
+    } else if (auto* e = qobject_cast<QTextEdit*>(editor)) {
+        if (e->toPlainText() != value.toString()) e->setPlainText(value.toString());
+    } else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
+        if (value.isNull())
+            e->setDateTime(e->minimumDateTime()); // the editor's "empty" value (special text)
+        else if (value.typeId() == QMetaType::QDate)
+            e->setDate(value.toDate());
+        else
+            e->setDateTime(value.toDateTime());
+    } else if (auto* e = qobject_cast<QSpinBox*>(editor)) {
+        e->setValue(value.toInt());
+    } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
+        e->setChecked(value.typeId() == QMetaType::Bool ? value.toBool()
+                                                        : value.toString() == QLatin1String("True"));
+    } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+        e->setCurrentIndex(value.isNull() ? -1 : value.toInt());
+    } else if (auto* e = qobject_cast<QLabel*>(editor)) {
+        e->setText(text);
+    }
+    m_updating = false;
+}
+
+void FieldBinder::write(const Binding& binding) {
+    QWidget* editor = binding.editor;
+    if (!editor || !m_dataset->isOpen() || !m_dataset->hasField(binding.field)) return;
+    if (!editor->isEnabled() || m_dataset->currentRow() < 0) return;
+    QVariant value;
+    const Field& field = m_dataset->field(binding.field);
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        if (e->isReadOnly()) return;
+        value = e->text();
+        if (!field.isText() && !e->text().isEmpty()) {
+            if (field.type == fb::ColumnType::Decimal) {
+                QString plain = e->text();
+                plain.remove(u'.').replace(u',', u'.');
+                value = QVariant::fromValue(Decimal::fromString(plain).value_or(Decimal()));
+            } else if (field.type == fb::ColumnType::Integer) {
+                value = e->text().remove(u'.').toLongLong();
+            }
+        } else if (!field.isText()) {
+            value = QVariant();
+        }
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
+        if (e->isReadOnly()) return;
+        value = e->toPlainText();
+    } else if (auto* e = qobject_cast<QTextEdit*>(editor)) {
+        if (e->isReadOnly()) return;
+        value = e->toPlainText();
+    } else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
+        if (e->isReadOnly()) return;
+        if (e->dateTime() == e->minimumDateTime() && !e->specialValueText().isEmpty())
+            value = QVariant();
+        else if (field.type == fb::ColumnType::Date)
+            value = e->date();
+        else
+            value = e->dateTime();
+    } else if (auto* e = qobject_cast<QSpinBox*>(editor)) {
+        value = e->value();
+    } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
+        value = field.type == fb::ColumnType::Boolean
+                    ? QVariant(e->isChecked())
+                    : QVariant(e->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+        value = e->currentIndex() < 0 ? QVariant() : QVariant(e->currentIndex());
+    } else {
+        return;
+    }
+    const QVariant current = m_dataset->value(binding.field);
+    const bool unchanged =
+        (current.isNull() && (value.isNull() || value.toString().isEmpty())) ||
+        (!current.isNull() && !value.isNull() && formatValue(current, {}) == formatValue(value, {}) &&
+         current.typeId() == value.typeId());
+    if (unchanged) return;
+    m_writing = true;
+    try {
+        m_dataset->setValue(binding.field, value);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+}

@@ -1,0 +1,322 @@
+#include "platform/dataset/datasetmodel.h"
+#include "platform/dataset/fieldbinder.h"
+#include "platform/dataset/query.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A small master-detail schema whose triggers fill values in, as the deposit database does.
+static const char* const kSchema[] = {
+    "CREATE TABLE MASTER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), CODE CHAR(8), "
+    "FLAG VARCHAR(5) DEFAULT 'False', TOTAL NUMERIC(18,2) DEFAULT 0, PIECES INTEGER, NOTES BLOB SUB_TYPE "
+    "TEXT)",
+    "CREATE TABLE DETAIL (ID INTEGER NOT NULL PRIMARY KEY, MASTER_ID INTEGER, KIND VARCHAR(20), "
+    "QTY INTEGER, AMOUNT NUMERIC(18,2))",
+    "CREATE SEQUENCE GEN_MASTER_ID",
+    "CREATE SEQUENCE GEN_DETAIL_ID",
+    "CREATE TRIGGER DETAIL_PRICE FOR DETAIL BEFORE INSERT OR UPDATE AS BEGIN "
+    "  IF (NEW.QTY IS NULL) THEN NEW.QTY = 1; NEW.AMOUNT = NEW.QTY * 2.5; END",
+    "CREATE TRIGGER DETAIL_TOTAL FOR DETAIL AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
+    "  UPDATE MASTER M SET M.PIECES = (SELECT SUM(QTY) FROM DETAIL WHERE MASTER_ID = M.ID), "
+    "  M.TOTAL = COALESCE((SELECT SUM(AMOUNT) FROM DETAIL WHERE MASTER_ID = M.ID), 0) "
+    "  WHERE M.ID = COALESCE(NEW.MASTER_ID, OLD.MASTER_ID); END",
+};
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+    fb::ConnectionParams m_params;
+    std::unique_ptr<fb::Attachment> m_db;
+    std::unique_ptr<fb::Transaction> m_tr;
+
+    void setUpMaster(Dataset& d) {
+        d.setObjectName("Master");
+        d.setTransaction(m_tr.get());
+        d.setSelectSql("select * from master");
+        d.setUpdateTable("MASTER", "ID", "GEN_MASTER_ID");
+    }
+    void setUpDetail(Dataset& d, Dataset& master) {
+        d.setObjectName("Detail");
+        d.setTransaction(m_tr.get());
+        d.setSelectSql("select detail.* from detail\nwhere master_id=:id");
+        d.setUpdateTable("DETAIL", "ID", "GEN_DETAIL_ID");
+        d.setMaster(&master);
+    }
+    void exec(const QString& sql) {
+        fb::Statement st(*m_tr, sql);
+        st.execute();
+    }
+
+private slots:
+    void init() {
+        m_params.database = m_dir.filePath(QStringLiteral("t%1.fdb").arg(++m_counter));
+        fb::Attachment::createDatabase(m_params);
+        m_db = std::make_unique<fb::Attachment>();
+        m_db->open(m_params);
+        for (const char* ddl : kSchema)
+            m_db->executeImmediate(QString::fromLatin1(ddl));
+        m_tr = std::make_unique<fb::Transaction>(*m_db);
+    }
+    void cleanup() {
+        m_tr.reset();
+        m_db.reset();
+    }
+
+    void insertTakesDefaultsKeyAndTriggerResults() {
+        Dataset master, detail;
+        setUpMaster(master);
+        setUpDetail(detail, master);
+        master.open();
+        detail.open();
+        QVERIFY(master.isEmpty());
+        master.insert();
+        QCOMPARE(master.state(), Dataset::State::Insert);
+        QCOMPARE(master.value("flag").toString(), QStringLiteral("False")); // the column's default
+        QVERIFY(master.value("ID").toInt() > 0);                            // drawn at insert
+        const int id = master.value("ID").toInt();
+        master.setValue("NAME", QStringLiteral("Çağrı Işık"));
+        master.setValue("CODE", QStringLiteral("AB"));
+        master.setValue("NOTES", QString());
+        master.post();
+        QCOMPARE(master.state(), Dataset::State::Browse);
+        QCOMPARE(master.value("CODE").toString(), QStringLiteral("AB"));
+        QVERIFY(master.value("NOTES").isNull());
+
+        // The detail follows its master; posting a line runs the triggers on both tables.
+        QCOMPARE(detail.param("id").toInt(), id);
+        detail.insert();
+        detail.setValue("MASTER_ID", id);
+        detail.setValue("KIND", QStringLiteral("Valiz"));
+        detail.post();
+        QCOMPARE(detail.value("QTY").toInt(), 1);
+        QCOMPARE(detail.value("AMOUNT").value<Decimal>(), Decimal(250, 2));
+        detail.setValue("QTY", 3);
+        detail.post();
+        QCOMPARE(detail.displayText("AMOUNT"), QStringLiteral("7,50"));
+        master.refreshRow();
+        QCOMPARE(master.value("PIECES").toInt(), 3);
+        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(750, 2));
+        detail.remove();
+        master.refreshRow();
+        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(0, 2));
+        QVERIFY(master.value("PIECES").isNull());
+    }
+
+    void emptyTextIsStoredAsNull() {
+        exec("INSERT INTO MASTER (ID, NAME, CODE) VALUES (1, 'x', 'y')");
+        Dataset master;
+        setUpMaster(master);
+        master.open();
+        master.setValue("NAME", QString(""));
+        QCOMPARE(master.state(), Dataset::State::Edit); // setting a value starts editing
+        master.post();
+        Query q(*m_tr);
+        q.addLine("SELECT COUNT(*) AS N FROM MASTER WHERE NAME IS NULL");
+        q.execute();
+        QCOMPARE(q.value("n").toInt(), 1);
+    }
+
+    void masterDetailFollowsMasterRow() {
+        exec("INSERT INTO MASTER (ID) VALUES (1)");
+        exec("INSERT INTO MASTER (ID) VALUES (2)");
+        exec("INSERT INTO DETAIL (ID, MASTER_ID, KIND) VALUES (10, 1, 'a')");
+        exec("INSERT INTO DETAIL (ID, MASTER_ID, KIND) VALUES (11, 2, 'b')");
+        exec("INSERT INTO DETAIL (ID, MASTER_ID, KIND) VALUES (12, 2, 'c')");
+        Dataset master, detail;
+        setUpMaster(master);
+        master.setSelectSql("select * from master order by id");
+        setUpDetail(detail, master);
+        master.open();
+        detail.open();
+        QCOMPARE(detail.rowCount(), 1);
+        master.next();
+        QCOMPARE(detail.rowCount(), 2);
+        QCOMPARE(detail.value("KIND").toString(), QStringLiteral("b"));
+        QVERIFY(master.locate("ID", 1));
+        QCOMPARE(detail.value("KIND").toString(), QStringLiteral("a"));
+        master.close();
+        QVERIFY(detail.isOpen());
+    }
+
+    void locateIsWholeValueAndCaseSensitive() {
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (1, 'Ali')");
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (2, 'ali')");
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (3, 'Alim')");
+        Dataset master;
+        setUpMaster(master);
+        master.setSelectSql("select * from master order by id");
+        master.setFetchBatch(1); // rows come one by one: locate must fetch as it goes
+        master.open();
+        QVERIFY(master.locate("name", "Alim"));
+        QCOMPARE(master.value("ID").toInt(), 3);
+        QVERIFY(!master.locate("NAME", "AL"));
+        QCOMPARE(master.value("ID").toInt(), 3); // stays where it was
+        QVERIFY(master.locate("NAME", "ali"));
+        QCOMPARE(master.value("ID").toInt(), 2);
+        QVERIFY(master.locate("ID", qlonglong(1)));
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("Ali"));
+    }
+
+    // The cancel convention undoes rows posted earlier in the unit of work; the save convention
+    // makes them visible to another connection.
+    void saveAndCancelConventions() {
+        Dataset master;
+        setUpMaster(master);
+        master.open();
+        master.insert();
+        master.post();
+        master.insert();
+        master.setValue("NAME", "pending");
+        cancelChanges(*m_tr, {&master});
+        QCOMPARE(master.state(), Dataset::State::Browse);
+        master.reread();
+        QVERIFY(master.isEmpty());
+
+        master.insert();
+        master.setValue("NAME", "kept");
+        fb::Attachment other;
+        other.open(m_params);
+        fb::Transaction otherTr(other);
+        auto countOther = [&] {
+            fb::Statement st(otherTr, "SELECT COUNT(*) FROM MASTER");
+            st.execute();
+            st.fetch();
+            return st.value(0).toInt();
+        };
+        QCOMPARE(countOther(), 0);
+        saveChanges(*m_tr, {&master});
+        QCOMPARE(master.state(), Dataset::State::Browse);
+        QCOMPARE(countOther(), 1);
+        QVERIFY(master.isOpen());
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("kept"));
+    }
+
+    void rereadKeepsPositionAndFilterHidesRows() {
+        for (int i = 1; i <= 30; ++i)
+            exec(QStringLiteral("INSERT INTO MASTER (ID, NAME) VALUES (%1, 'n%1')").arg(i));
+        Dataset master;
+        setUpMaster(master);
+        master.setSelectSql("select * from master order by id");
+        master.setFetchBatch(5);
+        master.open();
+        QCOMPARE(master.rowCount(), 5);
+        QVERIFY(master.locate("ID", 17));
+        exec("UPDATE MASTER SET NAME = 'changed' WHERE ID = 17");
+        exec("DELETE FROM MASTER WHERE ID = 3");
+        master.reread();
+        QCOMPARE(master.value("ID").toInt(), 17);
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("changed"));
+        QCOMPARE(master.currentRow(), 15);
+
+        master.setFilter(
+            [](const Dataset& d, int row) { return d.storedValue(row, d.fieldIndex("ID")).toInt() % 2; });
+        master.fetchAll();
+        QCOMPARE(master.rowCount(), 14); // odd IDs 1..29 without 3
+        QCOMPARE(master.value("ID").toInt(), 17);
+        master.last();
+        QCOMPARE(master.value("ID").toInt(), 29);
+        master.setFilter({});
+        QCOMPARE(master.rowCount(), 29);
+    }
+
+    void editCancelAndPostFailureKeepState() {
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (1, 'a')");
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (2, 'b')");
+        Dataset master;
+        setUpMaster(master);
+        master.setSelectSql("select * from master order by id");
+        master.open();
+        master.setValue("NAME", "x");
+        master.cancel();
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("a"));
+        // A refused post leaves the row in edit state with what the user typed.
+        const QString tooLong(41, u'ğ');
+        master.setValue("NAME", tooLong);
+        QVERIFY_THROWS_EXCEPTION(fb::Error, master.post());
+        QCOMPARE(master.state(), Dataset::State::Edit);
+        QCOMPARE(master.value("NAME").toString(), tooLong);
+        master.cancel();
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("a"));
+        QVERIFY_THROWS_EXCEPTION(fb::Error, master.setValue("NOPE", 1));
+    }
+
+    void modelFetchesLazilyAndFormats() {
+        for (int i = 1; i <= 450; ++i)
+            exec(QStringLiteral("INSERT INTO MASTER (ID, TOTAL) VALUES (%1, %2)")
+                     .arg(i)
+                     .arg(i * 1000.5, 0, 'f', 2));
+        Dataset master;
+        setUpMaster(master);
+        master.setSelectSql("select * from master order by id");
+        master.setDisplayFormat("TOTAL", ",0.00 ;-,0.00 ");
+        master.open();
+        DatasetModel model(&master);
+        QCOMPARE(model.rowCount(), 200);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 400);
+        const int total = model.columnOf("total");
+        QCOMPARE(model.data(model.index(1, total)).toString(), QStringLiteral("2.001,00 "));
+        master.last();
+        QCOMPARE(model.rowCount(), 450);
+        QVERIFY(!model.canFetchMore({}));
+    }
+
+    void binderWritesEditorsIntoFields() {
+        exec("INSERT INTO MASTER (ID, NAME, TOTAL) VALUES (1, 'a', 12.5)");
+        Dataset master;
+        setUpMaster(master);
+        master.open();
+        QLineEdit name, total;
+        FieldBinder binder(&master);
+        binder.bind(&name, "NAME");
+        binder.bind(&total, "TOTAL");
+        QCOMPARE(name.text(), QStringLiteral("a"));
+        QCOMPARE(total.text(), QStringLiteral("12,50"));
+        name.setText(QStringLiteral("Şükrü"));
+        total.setText(QStringLiteral("1.234,75"));
+        binder.commit();
+        QCOMPARE(master.state(), Dataset::State::Edit);
+        master.post();
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("Şükrü"));
+        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(123475, 2));
+    }
+
+    void displayFormats_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("money") << QVariant::fromValue(Decimal(123456789, 2)) << ",0.00 ;-,0.00 "
+                               << "1.234.567,89 ";
+        QTest::newRow("negative money") << QVariant::fromValue(Decimal(-5, 1)) << ",0.00 ;-,0.00 "
+                                        << "-0,50 ";
+        QTest::newRow("unit price") << QVariant::fromValue(Decimal(25, 0)) << ",0.0000;-,0.0000"
+                                    << "25,0000";
+        QTest::newRow("rounding") << QVariant::fromValue(Decimal(12345, 3)) << ",0.00"
+                                  << "12,35";
+        QTest::newRow("integer") << QVariant(1234567) << ",0"
+                                 << "1.234.567";
+        QTest::newRow("no format decimal") << QVariant::fromValue(Decimal(100050, 2)) << ""
+                                           << "1.000,50";
+        QTest::newRow("date time") << QVariant(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)))
+                                   << "dd.mm.yyyy HH:mm "
+                                   << "07.03.2026 09:05 ";
+        QTest::newRow("time") << QVariant(QTime(14, 7)) << "HH:MM"
+                              << "14:07";
+        QTest::newRow("null") << QVariant() << ",0.00"
+                              << "";
+    }
+
+    void displayFormats() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(formatValue(value, format), text);
+    }
+};
+
+QTEST_MAIN(TestDataset)
+#include "tst_dataset.moc"
