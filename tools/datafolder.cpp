@@ -1,0 +1,233 @@
+#include "tools/datafolder.h"
+
+#include "db/schema.h"
+#include "platform/fb/fb.h"
+#include "platform/text/cp1254.h"
+#include "platform/text/ini.h"
+#include "tools/demodata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+fb::ConnectionParams paramsFor(const QString& path) {
+    fb::ConnectionParams p;
+    p.database = path;
+    p.user = kDbUser;
+    p.password = kDbPassword;
+    return p;
+}
+
+// Removes, in reverse order, the files and folders created so far, unless the job succeeded.
+class Undo {
+public:
+    Undo() = default;
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+    ~Undo() {
+        if (m_done) return;
+        for (auto it = m_paths.rbegin(); it != m_paths.rend(); ++it) {
+            if (it->second)
+                QDir().rmdir(it->first); // only when empty: never removes what someone else put there
+            else
+                QFile::remove(it->first);
+        }
+    }
+    void createdFile(const QString& path) { m_paths.emplace_back(path, false); }
+    void createdFolder(const QString& path) { m_paths.emplace_back(path, true); }
+    void done() { m_done = true; }
+
+private:
+    std::vector<std::pair<QString, bool>> m_paths; // path, is a folder
+    bool m_done = false;
+};
+
+void requireEncodable(const QString& what, const QString& text) {
+    const QString refusal = cp1254::refusalMessage(text);
+    if (!refusal.isEmpty()) throw InitError(QStringLiteral("%1: %2").arg(what, refusal));
+}
+
+// Creates `path` and its missing parents, recording each folder it creates.
+void makeFolder(const QString& path, Undo& undo) {
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(path); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    for (const QString& folder : std::as_const(missing)) {
+        if (!QDir().mkdir(folder)) throw InitError(QStringLiteral("Klasör oluşturulamadı: %1").arg(folder));
+        undo.createdFolder(folder);
+    }
+}
+
+// The working settings row: the table is meant to hold exactly one row, so every new company
+// database starts with it (working unit "Saat", no slip number given out yet). Two workstations
+// that each opened a new database would otherwise each insert a row of their own.
+void ensureSettingsRow(const QString& path) {
+    fb::Attachment db;
+    db.open(paramsFor(path));
+    fb::Transaction tr(db);
+    fb::Statement count(tr, QStringLiteral("SELECT COUNT(*) FROM TANIMLAR"));
+    count.execute();
+    count.fetch();
+    if (count.value(0).toLongLong() == 0) {
+        fb::Statement insert(tr, QStringLiteral("INSERT INTO TANIMLAR (ID, CALISMA_TURU, FIS_NO) "
+                                                "VALUES (NEXT VALUE FOR GEN_TANIMLAR_ID, 0, NULL)"));
+        insert.execute();
+    }
+    count.close();
+    tr.commit();
+    db.close();
+}
+
+void addCompany(fb::Transaction& tr, const QString& code, const QString& dataName, bool demo) {
+    fb::Statement st(tr, QStringLiteral(
+                             "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, ADRES_2, POSTA_KODU, ILCE, "
+                             "IL, TELEFON_1, GSM, VERGI_DAIRESI, VERGI_NO, EMAIL_ADRESI, DATA_YOL) "
+                             "VALUES (NEXT VALUE FOR GEN_FIRMA_TANIM_ID, :KOD, :UNVAN, :ADRES1, :ADRES2, :POSTA, "
+                             ":ILCE, :IL, :TEL, :GSM, :VD, :VNO, :MAIL, :DATA_YOL)"));
+    st.setParam(QStringLiteral("KOD"), code);
+    st.setParam(QStringLiteral("DATA_YOL"), dataName);
+    if (demo) {
+        st.setParam(QStringLiteral("UNVAN"), QStringLiteral("Gar Emanet ve Saklama Hizmetleri Ltd. Şti."));
+        st.setParam(QStringLiteral("ADRES1"), QStringLiteral("İstasyon Meydanı No: 1"));
+        st.setParam(QStringLiteral("ADRES2"), QStringLiteral("Yolcu Salonu Zemin Kat"));
+        st.setParam(QStringLiteral("POSTA"), QStringLiteral("06050"));
+        st.setParam(QStringLiteral("ILCE"), QStringLiteral("Altındağ"));
+        st.setParam(QStringLiteral("IL"), QStringLiteral("Ankara"));
+        st.setParam(QStringLiteral("TEL"), QStringLiteral("0312 555 01 02"));
+        st.setParam(QStringLiteral("GSM"), QStringLiteral("(532)555-0102"));
+        st.setParam(QStringLiteral("VD"), QStringLiteral("Ulus"));
+        st.setParam(QStringLiteral("VNO"), QStringLiteral("1234567890"));
+        st.setParam(QStringLiteral("MAIL"), QStringLiteral("emanet@example.com.tr"));
+    } else {
+        st.setParam(QStringLiteral("UNVAN"), QStringLiteral("%1 Emanet Hizmetleri").arg(code));
+    }
+    st.execute();
+}
+
+void addAdministrator(fb::Transaction& tr, const QString& name, const QString& password) {
+    fb::Statement st(tr, QStringLiteral("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, "
+                                        "INCELE, YONETICI) VALUES (NEXT VALUE FOR GEN_FIRMA_TANIM_ID, :AD, "
+                                        ":SIFRE, 'True', 'True', 'True', 'True', 'True')"));
+    st.setParam(QStringLiteral("AD"), name);
+    st.setParam(QStringLiteral("SIFRE"), password);
+    st.execute();
+}
+
+} // namespace
+
+QString dataNameFor(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy_HH_mm_ss"));
+}
+
+InitResult initialiseDataFolder(const InitOptions& options) {
+    // --- Checks: nothing is touched before every one of them has passed. ---------------------
+    if (options.dataDir.trimmed().isEmpty()) throw InitError(QStringLiteral("Veri klasörü verilmedi (--data)."));
+    if (options.programDir.trimmed().isEmpty()) throw InitError(QStringLiteral("Program klasörü verilmedi."));
+    const bool withCompany = !options.companyCode.isEmpty() || options.demo;
+    const QString companyCode = options.companyCode.isEmpty() ? QStringLiteral("DEMO") : options.companyCode;
+    const bool withAdmin = !options.adminName.isEmpty() || !options.adminPassword.isEmpty();
+    if (withCompany && companyCode.trimmed().isEmpty())
+        throw InitError(QStringLiteral("Firma kodu boş bırakılamaz."));
+    if (withAdmin && (options.adminName.isEmpty() || options.adminPassword.isEmpty()))
+        throw InitError(QStringLiteral("Yönetici için kullanıcı adı ve şifre boş bırakılamaz."));
+
+    InitResult result;
+    result.dataDir = QDir::cleanPath(QDir(options.dataDir).absolutePath());
+    result.catalogue = result.dataDir + QStringLiteral("/FIRMA.FDB");
+    result.emptyTemplate = result.dataDir + QStringLiteral("/Bos_Data/DATA.FDB");
+    const QString programDir = QDir::cleanPath(QDir(options.programDir).absolutePath());
+    result.settingsFile = programDir + QStringLiteral("/Ayarlar/Db_Ayar.ini");
+
+    requireEncodable(QStringLiteral("Veri klasörü"), result.dataDir);
+    requireEncodable(QStringLiteral("Firma kodu"), companyCode);
+    requireEncodable(QStringLiteral("Kullanıcı adı"), options.adminName);
+    requireEncodable(QStringLiteral("Şifre"), options.adminPassword);
+
+    if (QFileInfo::exists(result.catalogue))
+        throw InitError(QStringLiteral("Bu klasörde zaten bir firma veritabanı var: %1\n"
+                                       "Var olan veriler korunmak için hiçbir şey değiştirilmedi.")
+                            .arg(QDir::toNativeSeparators(result.catalogue)));
+    if (QFileInfo::exists(result.emptyTemplate))
+        throw InitError(QStringLiteral("Bu klasörde zaten boş veritabanı şablonu var: %1\n"
+                                       "Var olan veriler korunmak için hiçbir şey değiştirilmedi.")
+                            .arg(QDir::toNativeSeparators(result.emptyTemplate)));
+    const QFileInfo dataInfo(result.dataDir);
+    if (dataInfo.exists() && !dataInfo.isDir())
+        throw InitError(QStringLiteral("Veri klasörü bir dosya: %1").arg(QDir::toNativeSeparators(result.dataDir)));
+
+    // The settings file is read now, so that an unreadable one stops us before anything is made.
+    std::optional<IniFile> settings;
+    try {
+        settings.emplace(result.settingsFile);
+        settings->write(kDbSection, kDbKey, result.dataDir);
+    } catch (const IniError& e) {
+        throw InitError(e.message());
+    }
+
+    // --- The work. On any failure the Undo removes what was created. ---------------------------
+    Undo undo;
+    try {
+        makeFolder(result.dataDir, undo);
+        makeFolder(result.dataDir + QStringLiteral("/Bos_Data"), undo);
+
+        undo.createdFile(result.catalogue);
+        schema::createCatalogue(result.catalogue);
+        undo.createdFile(result.emptyTemplate);
+        schema::createDeposit(result.emptyTemplate);
+        ensureSettingsRow(result.emptyTemplate);
+
+        if (withCompany || withAdmin) {
+            // A data name is unique only to the second: an existing file is never overwritten,
+            // the next free second is taken instead.
+            QDateTime when = options.now.isValid() ? options.now : QDateTime::currentDateTime();
+            if (withCompany) {
+                while (QFileInfo::exists(result.dataDir + u'/' + dataNameFor(when) + QStringLiteral(".FDB")))
+                    when = when.addSecs(1);
+                result.dataName = dataNameFor(when);
+                result.companyDatabase = result.dataDir + u'/' + result.dataName + QStringLiteral(".FDB");
+                if (!QFile::copy(result.emptyTemplate, result.companyDatabase))
+                    throw InitError(QStringLiteral("Boş veritabanı kopyalanamadı: %1")
+                                        .arg(QDir::toNativeSeparators(result.companyDatabase)));
+                undo.createdFile(result.companyDatabase);
+                QFile::setPermissions(result.companyDatabase,
+                                      QFile::permissions(result.companyDatabase) | QFile::WriteOwner);
+            }
+
+            fb::Attachment catalogue;
+            catalogue.open(paramsFor(result.catalogue));
+            fb::Transaction tr(catalogue);
+            if (withCompany) addCompany(tr, companyCode, result.dataName, options.demo);
+            if (withAdmin) addAdministrator(tr, options.adminName, options.adminPassword);
+            tr.commit();
+            catalogue.close();
+        }
+
+        if (options.demo) {
+            fb::Attachment company;
+            company.open(paramsFor(result.companyDatabase));
+            result.slips = demo::fill(company, options.now.isValid() ? options.now : QDateTime::currentDateTime());
+            schema::refreshStatistics(company);
+            company.close();
+        }
+
+        settings->save();
+    } catch (const fb::Error& e) {
+        throw InitError(QStringLiteral("Veritabanı hatası: %1").arg(e.message()));
+    } catch (const IniError& e) {
+        throw InitError(e.message());
+    } catch (const InitError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw InitError(QString::fromUtf8(e.what()));
+    }
+    undo.done();
+    return result;
+}

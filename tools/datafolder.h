@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+// Creates a data folder for the counter: the catalogue FIRMA.FDB, the empty deposit database
+// Bos_Data/DATA.FDB from which every company's database is copied, optionally a first company
+// with its own database and a first administrator, and the settings file Ayarlar/Db_Ayar.ini in
+// the program folder that points the program at the data folder.
+
+// A refusal or failure of the initialiser; the message is Turkish and meant for the person at
+// the console. Nothing is left behind when it is thrown.
+class InitError : public std::runtime_error {
+public:
+    explicit InitError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct InitOptions {
+    QString dataDir;    // the data folder; created when missing
+    QString programDir; // where Ayarlar/Db_Ayar.ini goes
+    QString companyCode;  // empty: no company
+    QString adminName;    // empty: no user
+    QString adminPassword;
+    bool demo = false;    // kinds, tariffs, settings and slips in the company's database
+    QDateTime now;        // the moment the data name and the demo slips are taken from
+};
+
+struct InitResult {
+    QString dataDir;         // absolute, "/" separated: the value written to Db_Ayar.ini
+    QString catalogue;       // FIRMA.FDB
+    QString emptyTemplate;   // Bos_Data/DATA.FDB
+    QString dataName;        // DATA_YOL of the company, empty without one
+    QString companyDatabase; // data folder + "/" + data name + ".FDB"
+    QString settingsFile;    // Ayarlar/Db_Ayar.ini
+    int slips = 0;           // demo slips written
+};
+
+// The settings file's section and key that name the data folder.
+inline const QString kDbSection = QStringLiteral("DB_YOL");
+inline const QString kDbKey = QStringLiteral("Veri Tabani Yol");
+
+// The connection account the program itself uses.
+inline const QString kDbUser = QStringLiteral("SYSDBA");
+inline const QString kDbPassword = QStringLiteral("tulipfarm");
+
+// Does the whole job, or throws InitError having removed whatever it had created. It refuses,
+// touching nothing, when the data folder already holds a catalogue or an empty template.
+InitResult initialiseDataFolder(const InitOptions& options);
+
+// The file-name stem a company added at `when` gets: the year, "_", then the time with "_"
+// between hours, minutes and seconds (2014_17_05_09).
+QString dataNameFor(const QDateTime& when);

@@ -1,0 +1,97 @@
+// saklamo-init: prepares a data folder for the counter (see datafolder.h).
+
+#include "tools/datafolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kUsage =
+    "Kullanım: saklamo-init --data KLASÖR [--program KLASÖR] [--company KOD] [--admin AD ŞİFRE] [--demo]\n"
+    "\n"
+    "Veri klasörünü hazırlar: FIRMA.FDB (firma ve kullanıcı kataloğu) ve Bos_Data/DATA.FDB (yeni\n"
+    "firmaların kopyalandığı boş emanet veritabanı).\n"
+    "\n"
+    "  --data KLASÖR       hazırlanacak veri klasörü (yoksa oluşturulur)\n"
+    "  --program KLASÖR    Ayarlar/Db_Ayar.ini dosyasının yazılacağı program klasörü\n"
+    "                      (verilmezse bu programın bulunduğu klasör)\n"
+    "  --company KOD       bu kodla ilk firmayı ve onun veritabanını oluşturur\n"
+    "  --admin AD ŞİFRE    bütün yetkileri olan ilk kullanıcıyı oluşturur\n"
+    "  --demo              firmanın veritabanına örnek emanet cinsleri, tarifeler ve son üç ayın\n"
+    "                      fişlerini ekler (--company verilmezse firma kodu DEMO olur)\n"
+    "\n"
+    "Klasörde zaten bir FIRMA.FDB varsa hiçbir şeye dokunmadan hata ile çıkar.\n";
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+int usageError(const QString& problem) {
+    print(stderr, QStringLiteral("saklamo-init: %1").arg(problem));
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    InitOptions options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        auto takeValue = [&](QString& target) {
+            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--"))) return false;
+            target = args.at(++i);
+            return true;
+        };
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == QLatin1String("--data")) {
+            if (!takeValue(options.dataDir)) return usageError(QStringLiteral("--data bir klasör ister."));
+        } else if (arg == QLatin1String("--program")) {
+            if (!takeValue(options.programDir)) return usageError(QStringLiteral("--program bir klasör ister."));
+        } else if (arg == QLatin1String("--company")) {
+            if (!takeValue(options.companyCode)) return usageError(QStringLiteral("--company bir firma kodu ister."));
+            if (options.companyCode.trimmed().isEmpty()) {
+                print(stderr, QStringLiteral("saklamo-init: Firma kodu boş bırakılamaz."));
+                return 1;
+            }
+        } else if (arg == QLatin1String("--admin")) {
+            if (!takeValue(options.adminName) || !takeValue(options.adminPassword))
+                return usageError(QStringLiteral("--admin bir kullanıcı adı ve bir şifre ister."));
+        } else if (arg == QLatin1String("--demo")) {
+            options.demo = true;
+        } else {
+            return usageError(QStringLiteral("bilinmeyen seçenek: %1").arg(arg));
+        }
+    }
+    if (options.dataDir.isEmpty()) return usageError(QStringLiteral("--data verilmedi."));
+    if (options.programDir.isEmpty()) options.programDir = QCoreApplication::applicationDirPath();
+    options.now = QDateTime::currentDateTime();
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const InitResult r = initialiseDataFolder(options);
+        print(stdout, QStringLiteral("Veri klasörü hazır: %1").arg(QDir::toNativeSeparators(r.dataDir)));
+        print(stdout, QStringLiteral("  Katalog:         %1").arg(QDir::toNativeSeparators(r.catalogue)));
+        print(stdout, QStringLiteral("  Boş veritabanı:  %1").arg(QDir::toNativeSeparators(r.emptyTemplate)));
+        if (!r.dataName.isEmpty())
+            print(stdout, QStringLiteral("  Firma veritabanı: %1").arg(QDir::toNativeSeparators(r.companyDatabase)));
+        if (options.demo) print(stdout, QStringLiteral("  Örnek fiş sayısı: %1").arg(r.slips));
+        print(stdout, QStringLiteral("  Ayar dosyası:    %1").arg(QDir::toNativeSeparators(r.settingsFile)));
+        print(stdout, QStringLiteral("  Süre: %1 sn").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+        return 0;
+    } catch (const InitError& e) {
+        print(stderr, QStringLiteral("saklamo-init: %1").arg(e.message()));
+        return 1;
+    }
+}
