@@ -41,8 +41,7 @@ QString nativePath(const QString& path) {
 
 } // namespace
 
-IniError::IniError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
+IniError::IniError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 IniFile::IniFile(const QString& path) : m_path(path) {
     load();
@@ -56,8 +55,8 @@ void IniFile::load() {
     QFile file(m_path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         throw IniError(QStringLiteral("Ayar dosyası okunamadı: %1\n%2")
-                           .arg(nativePath(m_path), info.isDir() ? QStringLiteral("Bu bir klasör.")
-                                                                 : file.errorString()));
+                           .arg(nativePath(m_path),
+                                info.isDir() ? QStringLiteral("Bu bir klasör.") : file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError)
         throw IniError(
@@ -161,8 +160,8 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
     requireEncodable(value);
     if (sectionName.isEmpty() || sectionName.contains(u']') || hasLineBreak(sectionName))
         throw IniError(QStringLiteral("Geçersiz ayar bölümü adı: \"%1\"").arg(section));
-    if (keyName.isEmpty() || keyName.contains(u'=') || keyName.startsWith(u'[') ||
-        keyName.startsWith(u';') || hasLineBreak(keyName))
+    if (keyName.isEmpty() || keyName.contains(u'=') || keyName.startsWith(u'[') || keyName.startsWith(u';') ||
+        hasLineBreak(keyName))
         throw IniError(QStringLiteral("Geçersiz ayar anahtarı adı: \"%1\"").arg(key));
     if (hasLineBreak(value))
         throw IniError(QStringLiteral("\"%1\" ayarının değeri satır sonu içeremez.").arg(keyName));
@@ -236,7 +235,8 @@ void IniFile::save() {
         throw IniError(QStringLiteral("Ayar dosyası yazılamadı: %1\nKlasör oluşturulamadı: %2")
                            .arg(nativePath(m_path), nativePath(folder)));
     if (info.exists() && (info.isDir() || !info.isWritable()))
-        throw IniError(QStringLiteral("Ayar dosyası yazılamadı: %1\nDosya yazmaya kapalı.").arg(nativePath(m_path)));
+        throw IniError(
+            QStringLiteral("Ayar dosyası yazılamadı: %1\nDosya yazmaya kapalı.").arg(nativePath(m_path)));
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

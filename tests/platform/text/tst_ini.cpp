@@ -39,31 +39,58 @@ private slots:
         QCOMPARE(bytes, cp1254::encode(u"[DB_YOL]\r\nVeri Tabani Yol=C:\\Veriler\\Şirket Ğüİıöç\r\n"
                                        u"[ACILIS]\r\nKULLANICI=ÇAĞRI\r\n")
                             .value());
-        QVERIFY(bytes.contains("\xDE" "irket")); // Ş is byte 0xDE
+        QVERIFY(bytes.contains("\xDE"
+                               "irket")); // Ş is byte 0xDE
 
         const IniFile again(file);
         QCOMPARE(again.read("DB_YOL", "Veri Tabani Yol"), QString("C:\\Veriler\\Şirket Ğüİıöç"));
         QCOMPARE(again.read("acilis", "kullanici"), QString("ÇAĞRI"));
-        QCOMPARE(IniFile::readValue(file, "DB_YOL", "VERI TABANI YOL"), QString("C:\\Veriler\\Şirket Ğüİıöç"));
+        QCOMPARE(IniFile::readValue(file, "DB_YOL", "VERI TABANI YOL"),
+                 QString("C:\\Veriler\\Şirket Ğüİıöç"));
     }
 
     void lookups_data() {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exact") << "DB_YOL" << "Veri Tabani Yol" << "/srv/veri";
-        QTest::newRow("other letter case") << "db_yol" << "VERI tabani YOL" << "/srv/veri";
-        QTest::newRow("blanks around names and values") << "Bosluk" << "anahtar" << "değer  içi";
-        QTest::newRow("first of equal keys") << "Cift" << "A" << "birinci";
-        QTest::newRow("first of equal sections") << "Tekrar" << "X" << "1";
-        QTest::newRow("equals sign inside value") << "Cift" << "Formul" << "a=b";
-        QTest::newRow("no quoting rules") << "Cift" << "Tirnak" << "\"tırnaklı\"";
-        QTest::newRow("no-break space is not trimmed") << "Cift" << "Nbsp" << QString("x") + QChar(0xA0);
-        QTest::newRow("empty value") << "Cift" << "Bos" << "";
-        QTest::newRow("missing key") << "DB_YOL" << "Yok" << "";
-        QTest::newRow("missing section") << "YOK" << "A" << "";
-        QTest::newRow("key before any section") << "" << "dis" << "";
-        QTest::newRow("comment is not a key") << "Cift" << ";yorum" << "";
+        QTest::newRow("exact") << "DB_YOL"
+                               << "Veri Tabani Yol"
+                               << "/srv/veri";
+        QTest::newRow("other letter case") << "db_yol"
+                                           << "VERI tabani YOL"
+                                           << "/srv/veri";
+        QTest::newRow("blanks around names and values") << "Bosluk"
+                                                        << "anahtar"
+                                                        << "değer  içi";
+        QTest::newRow("first of equal keys") << "Cift"
+                                             << "A"
+                                             << "birinci";
+        QTest::newRow("first of equal sections") << "Tekrar"
+                                                 << "X"
+                                                 << "1";
+        QTest::newRow("equals sign inside value") << "Cift"
+                                                  << "Formul"
+                                                  << "a=b";
+        QTest::newRow("no quoting rules") << "Cift"
+                                          << "Tirnak"
+                                          << "\"tırnaklı\"";
+        QTest::newRow("no-break space is not trimmed") << "Cift"
+                                                       << "Nbsp" << QString("x") + QChar(0xA0);
+        QTest::newRow("empty value") << "Cift"
+                                     << "Bos"
+                                     << "";
+        QTest::newRow("missing key") << "DB_YOL"
+                                     << "Yok"
+                                     << "";
+        QTest::newRow("missing section") << "YOK"
+                                         << "A"
+                                         << "";
+        QTest::newRow("key before any section") << ""
+                                                << "dis"
+                                                << "";
+        QTest::newRow("comment is not a key") << "Cift"
+                                              << ";yorum"
+                                              << "";
     }
 
     void lookups() {
@@ -73,12 +100,14 @@ private slots:
         const QString file = path("lookups.ini");
         // LF-only lines and a missing final line end, as hand-edited files have them.
         writeBytes(file, "dis=1\n[DB_YOL]\nVeri Tabani Yol=/srv/veri\n"
-                         "  [ Bosluk ]  \n\t anahtar \t=  de\xF0" "er  i\xE7i \t\n"
+                         "  [ Bosluk ]  \n\t anahtar \t=  de\xF0"
+                         "er  i\xE7i \t\n"
                          "[Cift]\n;yorum=1\nA=birinci\na=ikinci\nFormul=a=b\nTirnak=\"t\xFDrnakl\xFD\"\n"
                          "Nbsp=x\xA0\nBos=\n[Tekrar]\nX=1\n[tekrar]\nX=2\nY=3");
         const IniFile ini(file);
         QCOMPARE(ini.read(section, key), expected);
-        QCOMPARE(ini.read(section, key, "varsayılan"), ini.hasKey(section, key) ? expected : QString("varsayılan"));
+        QCOMPARE(ini.read(section, key, "varsayılan"),
+                 ini.hasKey(section, key) ? expected : QString("varsayılan"));
     }
 
     void missingFileReadsEmpty() {
@@ -94,8 +123,8 @@ private slots:
         writeBytes(file, "; elle yaz\xFDlm\xFD\xFE not\r\n[ACILIS]\r\nanimsa = False\r\nFIRMA=ABC\r\n\r\n"
                          "[Diger]\r\nZ=son\r\n");
         IniFile ini(file);
-        ini.writeBool("ACILIS", "ANIMSA", true);       // existing key, other spelling
-        ini.write("ACILIS", "SIFRE", "xY9");           // new key: after the last key of the section
+        ini.writeBool("ACILIS", "ANIMSA", true);         // existing key, other spelling
+        ini.write("ACILIS", "SIFRE", "xY9");             // new key: after the last key of the section
         ini.write("Yeni Bölüm", "Anahtar Adı", "değer"); // new section: at the end
         ini.save();
         QCOMPARE(cp1254::decode(readBytes(file)),
@@ -138,12 +167,24 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("value outside Windows-1254")
-            << "S" << "K" << "Ahmet ā" << cp1254::refusalMessage(u"Ahmet ā");
-        QTest::newRow("emoji in key") << "S" << "K😀" << "v" << cp1254::refusalMessage(u"K😀");
-        QTest::newRow("line break in value") << "S" << "K" << "a\r\nb" << "\"K\" ayarının değeri satır sonu içeremez.";
-        QTest::newRow("equals sign in key") << "S" << "a=b" << "v" << "Geçersiz ayar anahtarı adı: \"a=b\"";
-        QTest::newRow("bracket in section") << "S]x" << "K" << "v" << "Geçersiz ayar bölümü adı: \"S]x\"";
+        QTest::newRow("value outside Windows-1254") << "S"
+                                                    << "K"
+                                                    << "Ahmet ā" << cp1254::refusalMessage(u"Ahmet ā");
+        QTest::newRow("emoji in key") << "S"
+                                      << "K😀"
+                                      << "v" << cp1254::refusalMessage(u"K😀");
+        QTest::newRow("line break in value") << "S"
+                                             << "K"
+                                             << "a\r\nb"
+                                             << "\"K\" ayarının değeri satır sonu içeremez.";
+        QTest::newRow("equals sign in key") << "S"
+                                            << "a=b"
+                                            << "v"
+                                            << "Geçersiz ayar anahtarı adı: \"a=b\"";
+        QTest::newRow("bracket in section") << "S]x"
+                                            << "K"
+                                            << "v"
+                                            << "Geçersiz ayar bölümü adı: \"S]x\"";
     }
 
     void refusesWhatTheFileCannotHold() {
