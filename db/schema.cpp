@@ -153,7 +153,8 @@ void runScript(fb::Attachment& attachment, const QString& script) {
         } catch (const fb::Error& e) {
             // Name the statement: the server's message alone rarely says which one failed.
             const QString head = statement.section(u'\n', 0, 0).left(120);
-            throw fb::Error(e.message() + QStringLiteral("\n") + head, e.sqlState(), e.sqlCode(), e.gdsCode());
+            throw fb::Error(e.message() + QStringLiteral("\n") + head, e.sqlState(), e.sqlCode(),
+                            e.gdsCode());
         }
     }
 }

@@ -13,8 +13,7 @@ namespace {
 // Text form of a value for comparisons: NULL, decimals with their scale, the rest as Qt prints it.
 QString text(const QVariant& v) {
     if (v.isNull()) return QStringLiteral("NULL");
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>().toString();
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
     return v.toString();
 }
 
@@ -55,7 +54,8 @@ QVariantMap post(Transaction& tr, const QString& table, const QVariantMap& value
         params.insert(it.key(), it.value());
     }
     params.insert(QStringLiteral("OLD_ID"), values.value(QStringLiteral("ID")));
-    exec(tr, QStringLiteral("UPDATE %1 SET %2 WHERE ID = :OLD_ID").arg(table, assignments.join(u',')), params);
+    exec(tr, QStringLiteral("UPDATE %1 SET %2 WHERE ID = :OLD_ID").arg(table, assignments.join(u',')),
+         params);
     return row(tr, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(table),
                {{QStringLiteral("ID"), values.value(QStringLiteral("ID"))}});
 }
@@ -92,8 +92,9 @@ private:
                 if (s == u'_') return {};
                 return QVariant::fromValue(*Decimal::fromString(s));
             };
-            exec(tr, QStringLiteral("INSERT INTO TARIFE (ID, CINSI_ID, TURU, ILK, SON, UCRET) "
-                                    "VALUES (:ID, :K, :T, :I, :S, :U)"),
+            exec(tr,
+                 QStringLiteral("INSERT INTO TARIFE (ID, CINSI_ID, TURU, ILK, SON, UCRET) "
+                                "VALUES (:ID, :K, :T, :I, :S, :U)"),
                  {{QStringLiteral("ID"), key("GEN_TARIFE_ID")},
                   {QStringLiteral("K"), kind},
                   {QStringLiteral("T"), m.captured(1) == u'_' ? QVariant() : QVariant(m.captured(1).toInt())},
@@ -107,8 +108,9 @@ private:
     qint64 addSlip(Transaction& tr, const QDateTime& intake, const QDateTime& expected = {},
                    const QDateTime& returned = {}) {
         const qint64 id = key("GEN_EMANET_FISI_ID");
-        exec(tr, QStringLiteral("INSERT INTO EMANET_FISI (ID, ALIS_TARIH, TESLIMAT, TAHMINI_TESLIM, VERIS_TARIH) "
-                                "VALUES (:ID, :A, 0, :T, :V)"),
+        exec(tr,
+             QStringLiteral("INSERT INTO EMANET_FISI (ID, ALIS_TARIH, TESLIMAT, TAHMINI_TESLIM, VERIS_TARIH) "
+                            "VALUES (:ID, :A, 0, :T, :V)"),
              {{QStringLiteral("ID"), id},
               {QStringLiteral("A"), intake},
               {QStringLiteral("T"), expected.isValid() ? QVariant(expected) : QVariant()},
@@ -131,24 +133,28 @@ private:
                    {{QStringLiteral("ID"), id}});
     }
     QVariantMap line(Transaction& tr, qint64 id) {
-        return row(tr, QStringLiteral("SELECT * FROM EMANET_CINSI WHERE ID = :ID"), {{QStringLiteral("ID"), id}});
+        return row(tr, QStringLiteral("SELECT * FROM EMANET_CINSI WHERE ID = :ID"),
+                   {{QStringLiteral("ID"), id}});
     }
     // The slip's row without the computed list column, ready to be posted back.
     QVariantMap slipRow(Transaction& tr, qint64 id) {
-        return row(tr, QStringLiteral("SELECT * FROM EMANET_FISI WHERE ID = :ID"), {{QStringLiteral("ID"), id}});
+        return row(tr, QStringLiteral("SELECT * FROM EMANET_FISI WHERE ID = :ID"),
+                   {{QStringLiteral("ID"), id}});
     }
 
     static QString durations(const QVariantMap& r, const QString& prefix) {
-        return QStringList{text(r.value(prefix + QStringLiteral("SAAT"))), text(r.value(prefix + QStringLiteral("GUN"))),
-                           text(r.value(prefix + QStringLiteral("HAFTA"))), text(r.value(prefix + QStringLiteral("AY")))}
+        return QStringList{
+            text(r.value(prefix + QStringLiteral("SAAT"))), text(r.value(prefix + QStringLiteral("GUN"))),
+            text(r.value(prefix + QStringLiteral("HAFTA"))), text(r.value(prefix + QStringLiteral("AY")))}
             .join(u' ');
     }
 
     static QStringList columnsOf(Transaction& tr, const QString& table) {
         QStringList names;
         for (const QVariantMap& r :
-             rows(tr, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS N FROM RDB$RELATION_FIELDS "
-                                     "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
+             rows(tr,
+                  QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS N FROM RDB$RELATION_FIELDS "
+                                 "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
                   {{QStringLiteral("T"), table}}))
             names << r.value(QStringLiteral("N")).toString();
         return names;
@@ -171,8 +177,9 @@ private slots:
         QTest::addColumn<QStringList>("statements");
         QTest::newRow("plain") << "CREATE TABLE A (X INTEGER);\n  DROP TABLE A ;"
                                << QStringList{"CREATE TABLE A (X INTEGER)", "DROP TABLE A"};
-        QTest::newRow("last without terminator") << "SELECT 1 FROM RDB$DATABASE; SELECT 2 FROM RDB$DATABASE"
-                                                 << QStringList{"SELECT 1 FROM RDB$DATABASE", "SELECT 2 FROM RDB$DATABASE"};
+        QTest::newRow("last without terminator")
+            << "SELECT 1 FROM RDB$DATABASE; SELECT 2 FROM RDB$DATABASE"
+            << QStringList{"SELECT 1 FROM RDB$DATABASE", "SELECT 2 FROM RDB$DATABASE"};
         QTest::newRow("comments between statements dropped")
             << "/* head; */\n-- line; comment\nSELECT 1 FROM T; -- tail;\n"
             << QStringList{"SELECT 1 FROM T"};
@@ -207,10 +214,14 @@ private slots:
                "DOGUM_TARIHI DOGUM_YERI CILT SAYFA KUTUK TC_NO PARCA_ADET RAF TAHMINI_TESLIM TAHMINI_SAAT "
                "TAHMINI_GUN TAHMINI_HAFTA TAHMINI_AY SAAT GUN HAFTA AY TESLIMAT NOTLAR ALINAN_UCRET TUTAR "
                "KALAN_TUTAR RESIM";
-        QTest::newRow("EMANET_CINSI") << false << "EMANET_CINSI" << "ID EMANET_ID CINSI_ID ADET UCRET TUTAR GUNCEL";
-        QTest::newRow("CINSI") << false << "CINSI" << "ID EMANET_CINSI";
-        QTest::newRow("TARIFE") << false << "TARIFE" << "ID CINSI_ID TURU ILK SON UCRET";
-        QTest::newRow("TANIMLAR") << false << "TANIMLAR" << "ID CALISMA_TURU FIS_NO";
+        QTest::newRow("EMANET_CINSI") << false << "EMANET_CINSI"
+                                      << "ID EMANET_ID CINSI_ID ADET UCRET TUTAR GUNCEL";
+        QTest::newRow("CINSI") << false << "CINSI"
+                               << "ID EMANET_CINSI";
+        QTest::newRow("TARIFE") << false << "TARIFE"
+                                << "ID CINSI_ID TURU ILK SON UCRET";
+        QTest::newRow("TANIMLAR") << false << "TANIMLAR"
+                                  << "ID CALISMA_TURU FIS_NO";
     }
     void tablesHaveTheirColumnsInOrder() {
         QFETCH(bool, catalogue);
@@ -257,15 +268,17 @@ private slots:
 
     void namesSortTheTurkishWayAndCodesCompareExactly() {
         Transaction tr(m_deposit);
-        for (const QString& name : {QStringLiteral("Zarf"), QStringLiteral("çanta"), QStringLiteral("Ilık"),
-                                    QStringLiteral("İnce"), QStringLiteral("cüzdan"), QStringLiteral("ütü"),
-                                    QStringLiteral("Şemsiye"), QStringLiteral("sepet"), QStringLiteral("Ördek"),
-                                    QStringLiteral("ırgat")})
+        for (const QString& name :
+             {QStringLiteral("Zarf"), QStringLiteral("çanta"), QStringLiteral("Ilık"), QStringLiteral("İnce"),
+              QStringLiteral("cüzdan"), QStringLiteral("ütü"), QStringLiteral("Şemsiye"),
+              QStringLiteral("sepet"), QStringLiteral("Ördek"), QStringLiteral("ırgat")})
             addKind(tr, name);
         QStringList sorted;
-        for (const QVariantMap& r : rows(tr, QStringLiteral("SELECT EMANET_CINSI FROM CINSI ORDER BY EMANET_CINSI")))
+        for (const QVariantMap& r :
+             rows(tr, QStringLiteral("SELECT EMANET_CINSI FROM CINSI ORDER BY EMANET_CINSI")))
             sorted << r.value(QStringLiteral("EMANET_CINSI")).toString();
-        QCOMPARE(sorted.join(u' '), QStringLiteral("cüzdan çanta Ilık ırgat İnce Ördek sepet Şemsiye ütü Zarf"));
+        QCOMPARE(sorted.join(u' '),
+                 QStringLiteral("cüzdan çanta Ilık ırgat İnce Ördek sepet Şemsiye ütü Zarf"));
 
         const qint64 id = addSlip(tr, kIntake);
         exec(tr, QStringLiteral("UPDATE EMANET_FISI SET BARKOD = '869ABC0000005' WHERE ID = :ID"),
@@ -287,15 +300,20 @@ private slots:
         QTest::addColumn<QString>("expected"); // hours days weeks months
 
         const QDate d(2024, 3, 4);
-        auto at = [](QDate day, int h, int m, int s = 0, int ms = 0) { return QDateTime(day, QTime(h, m, s, ms)); };
+        auto at = [](QDate day, int h, int m, int s = 0, int ms = 0) {
+            return QDateTime(day, QTime(h, m, s, ms));
+        };
         QTest::newRow("zero span") << at(d, 10, 0) << at(d, 10, 0) << "0 0 0 0";
         QTest::newRow("end before start") << at(d, 10, 0) << at(d, 9, 0) << "0 0 0 0";
         QTest::newRow("one second is a started hour") << at(d, 10, 0) << at(d, 10, 0, 1) << "1 1 1 1";
         QTest::newRow("exactly an hour") << at(d, 10, 0) << at(d, 11, 0) << "1 1 1 1";
         QTest::newRow("an hour and a second") << at(d, 10, 0) << at(d, 11, 0, 1) << "2 1 1 1";
-        QTest::newRow("hours counted from intake, not clock hours") << at(d, 10, 1) << at(d, 11, 59) << "2 1 1 1";
-        QTest::newRow("fractions of a second dropped") << at(d, 10, 0, 0, 100) << at(d, 10, 0, 0, 900) << "0 0 0 0";
-        QTest::newRow("a second boundary counts") << at(d, 10, 0, 0, 900) << at(d, 10, 0, 1, 100) << "1 1 1 1";
+        QTest::newRow("hours counted from intake, not clock hours")
+            << at(d, 10, 1) << at(d, 11, 59) << "2 1 1 1";
+        QTest::newRow("fractions of a second dropped")
+            << at(d, 10, 0, 0, 100) << at(d, 10, 0, 0, 900) << "0 0 0 0";
+        QTest::newRow("a second boundary counts")
+            << at(d, 10, 0, 0, 900) << at(d, 10, 0, 1, 100) << "1 1 1 1";
         QTest::newRow("24 hours") << at(d, 10, 0) << at(d.addDays(1), 10, 0) << "24 1 1 1";
         QTest::newRow("24 hours and a minute") << at(d, 10, 0) << at(d.addDays(1), 10, 1) << "25 2 1 1";
         QTest::newRow("7 days") << at(d, 10, 0) << at(d.addDays(7), 10, 0) << "168 7 1 1";
@@ -312,10 +330,11 @@ private slots:
             << at(QDate(2024, 3, 31), 10, 0) << at(QDate(2024, 4, 30), 9, 0) << "719 30 5 1";
         QTest::newRow("a leap year") << at(QDate(2024, 1, 1), 10, 0) << at(QDate(2025, 1, 1), 10, 0)
                                      << "8784 366 53 12";
-        QTest::newRow("a year and a second") << at(QDate(2024, 1, 1), 10, 0) << at(QDate(2025, 1, 1), 10, 0, 1)
-                                             << "8785 367 53 13";
+        QTest::newRow("a year and a second")
+            << at(QDate(2024, 1, 1), 10, 0) << at(QDate(2025, 1, 1), 10, 0, 1) << "8785 367 53 13";
         QTest::newRow("to the last valid day")
-            << at(QDate(2000, 1, 1), 0, 0) << at(QDate(9999, 12, 31), 23, 59, 59) << "70126560 2921940 417420 96000";
+            << at(QDate(2000, 1, 1), 0, 0) << at(QDate(9999, 12, 31), 23, 59, 59)
+            << "70126560 2921940 417420 96000";
     }
     void durations() {
         QFETCH(QDateTime, from);
@@ -350,47 +369,61 @@ private slots:
     }
 
     void pricing_data() {
-        QTest::addColumn<QString>("tariffs");  // unit:first-last=price; ...
-        QTest::addColumn<int>("expectedMin");  // expected return, minutes after intake; -1 none
-        QTest::addColumn<int>("returnedMin");  // return, minutes after intake; -1 not yet
-        QTest::addColumn<int>("count");        // ADET of the line; 0 leaves it to the database
+        QTest::addColumn<QString>("tariffs"); // unit:first-last=price; ...
+        QTest::addColumn<int>("expectedMin"); // expected return, minutes after intake; -1 none
+        QTest::addColumn<int>("returnedMin"); // return, minutes after intake; -1 not yet
+        QTest::addColumn<int>("count");       // ADET of the line; 0 leaves it to the database
         QTest::addColumn<QString>("unitPrice");
         QTest::addColumn<QString>("amount");
 
         const QString standard = QStringLiteral("0:0-24=10; 1:2-7=50; 2:2-4=300");
         const int hour = 60, day = 24 * 60;
-        QTest::newRow("hour band") << standard << 5 * hour << -1 << 0 << "10.0000" << "10.00";
-        QTest::newRow("upper band edge holds") << standard << 24 * hour << -1 << 0 << "10.0000" << "10.00";
-        QTest::newRow("a started hour over the edge goes to days") << standard << 24 * hour + 1 << -1 << 0
-                                                                   << "50.0000" << "50.00";
+        QTest::newRow("hour band") << standard << 5 * hour << -1 << 0 << "10.0000"
+                                   << "10.00";
+        QTest::newRow("upper band edge holds") << standard << 24 * hour << -1 << 0 << "10.0000"
+                                               << "10.00";
+        QTest::newRow("a started hour over the edge goes to days")
+            << standard << 24 * hour + 1 << -1 << 0 << "50.0000"
+            << "50.00";
         QTest::newRow("smallest unit wins") << "1:1-7=50; 0:0-48=10" << 30 * hour << -1 << 0 << "10.0000"
                                             << "10.00";
         QTest::newRow("tie: lowest first bound") << "0:5-24=8; 0:0-24=5" << 7 * hour << -1 << 0 << "5.0000"
                                                  << "5.00";
-        QTest::newRow("week band") << standard << 10 * day << -1 << 0 << "300.0000" << "300.00";
+        QTest::newRow("week band") << standard << 10 * day << -1 << 0 << "300.0000"
+                                   << "300.00";
         QTest::newRow("month band") << "3:1-6=1000; 0:0-24=10" << 40 * day << -1 << 0 << "1000.0000"
                                     << "1000.00";
         QTest::newRow("beyond the largest band: started periods")
-            << "0:0-24=10; 1:2-7=50" << 29 * day << -1 << 0 << "250.0000" << "250.00";
+            << "0:0-24=10; 1:2-7=50" << 29 * day << -1 << 0 << "250.0000"
+            << "250.00";
         QTest::newRow("beyond the largest band: whole periods")
-            << "0:0-24=10; 1:2-7=50" << 14 * day << -1 << 0 << "100.0000" << "100.00";
-        QTest::newRow("overflow row without upper bound is per unit") << "1:1-_=20" << 3 * day << -1 << 0
-                                                                      << "60.0000" << "60.00";
-        QTest::newRow("fractional band length") << "0:0-1.5=4" << 2 * hour << -1 << 0 << "8.0000" << "8.00";
+            << "0:0-24=10; 1:2-7=50" << 14 * day << -1 << 0 << "100.0000"
+            << "100.00";
+        QTest::newRow("overflow row without upper bound is per unit")
+            << "1:1-_=20" << 3 * day << -1 << 0 << "60.0000"
+            << "60.00";
+        QTest::newRow("fractional band length") << "0:0-1.5=4" << 2 * hour << -1 << 0 << "8.0000"
+                                                << "8.00";
         QTest::newRow("below every band") << "0:5-24=10; 1:2-7=50" << 2 * hour << -1 << 0 << "50.0000"
                                           << "50.00";
-        QTest::newRow("no tariff") << "" << 5 * hour << -1 << 0 << "0.0000" << "0.00";
-        QTest::newRow("rows without a valid unit ignored") << "_:0-100=99; 5:0-100=77; 0:0-24=10" << 5 * hour << -1
-                                                           << 0 << "10.0000" << "10.00";
+        QTest::newRow("no tariff") << "" << 5 * hour << -1 << 0 << "0.0000"
+                                   << "0.00";
+        QTest::newRow("rows without a valid unit ignored")
+            << "_:0-100=99; 5:0-100=77; 0:0-24=10" << 5 * hour << -1 << 0 << "10.0000"
+            << "10.00";
         QTest::newRow("zero span costs the first unit") << "0:1-24=10; 1:2-7=50" << 0 << -1 << 0 << "10.0000"
                                                         << "10.00";
-        QTest::newRow("no expected return yet costs the first unit") << "0:1-24=10" << -1 << -1 << 0 << "10.0000"
-                                                                     << "10.00";
-        QTest::newRow("empty price is 0") << "0:0-24=_" << 5 * hour << -1 << 0 << "0.0000" << "0.00";
-        QTest::newRow("count multiplies") << standard << 5 * hour << -1 << 3 << "10.0000" << "30.00";
+        QTest::newRow("no expected return yet costs the first unit")
+            << "0:1-24=10" << -1 << -1 << 0 << "10.0000"
+            << "10.00";
+        QTest::newRow("empty price is 0") << "0:0-24=_" << 5 * hour << -1 << 0 << "0.0000"
+                                          << "0.00";
+        QTest::newRow("count multiplies") << standard << 5 * hour << -1 << 3 << "10.0000"
+                                          << "30.00";
         QTest::newRow("actual duration once returned") << standard << 5 * hour << 3 * day << 0 << "50.0000"
                                                        << "50.00";
-        QTest::newRow("cents kept") << "0:0-24=2.35" << hour << -1 << 3 << "2.3500" << "7.05";
+        QTest::newRow("cents kept") << "0:0-24=2.35" << hour << -1 << 3 << "2.3500"
+                                    << "7.05";
     }
     void pricing() {
         QFETCH(QString, tariffs);
@@ -405,10 +438,13 @@ private slots:
         addTariffs(tr, kind, tariffs);
         // Rows of another kind never count.
         addTariffs(tr, addKind(tr, QStringLiteral("Başka")), QStringLiteral("0:0-100000=1"));
-        const qint64 id = addSlip(tr, kIntake, expectedMin < 0 ? QDateTime() : kIntake.addSecs(expectedMin * 60),
-                                  returnedMin < 0 ? QDateTime() : kIntake.addSecs(returnedMin * 60));
+        const qint64 id =
+            addSlip(tr, kIntake, expectedMin < 0 ? QDateTime() : kIntake.addSecs(expectedMin * 60),
+                    returnedMin < 0 ? QDateTime() : kIntake.addSecs(returnedMin * 60));
         const qint64 lineId = key("GEN_EMANET_CINSI_ID");
-        exec(tr, QStringLiteral("INSERT INTO EMANET_CINSI (ID, EMANET_ID, CINSI_ID, ADET) VALUES (:ID, :S, :K, :A)"),
+        exec(tr,
+             QStringLiteral(
+                 "INSERT INTO EMANET_CINSI (ID, EMANET_ID, CINSI_ID, ADET) VALUES (:ID, :S, :K, :A)"),
              {{QStringLiteral("ID"), lineId},
               {QStringLiteral("S"), id},
               {QStringLiteral("K"), kind},
@@ -512,11 +548,12 @@ private slots:
         // A line whose kind was deleted keeps its line but drops out of the kinds text.
         exec(tr, QStringLiteral("DELETE FROM CINSI WHERE ID = :ID"), {{QStringLiteral("ID"), valiz}});
         QCOMPARE(slip(tr, id).value(QStringLiteral("OP_CINSI")).toString(), QString());
-        const QVariantMap detail = row(tr,
-                                       QStringLiteral("select emanet_cinsi.*,cinsi.emanet_cinsi from emanet_cinsi\n"
-                                                      "   LEFT join cinsi on (emanet_cinsi.cinsi_id = cinsi.id)\n"
-                                                      "where emanet_id=:id"),
-                                       {{QStringLiteral("id"), id}});
+        const QVariantMap detail =
+            row(tr,
+                QStringLiteral("select emanet_cinsi.*,cinsi.emanet_cinsi from emanet_cinsi\n"
+                               "   LEFT join cinsi on (emanet_cinsi.cinsi_id = cinsi.id)\n"
+                               "where emanet_id=:id"),
+                {{QStringLiteral("id"), id}});
         QCOMPARE(text(detail.value(QStringLiteral("EMANET_CINSI"))), QStringLiteral("NULL"));
         QCOMPARE(text(detail.value(QStringLiteral("TUTAR"))), QStringLiteral("100.00"));
 
@@ -536,7 +573,8 @@ private slots:
         QTest::newRow("one line") << QStringList{"1 Valiz"} << "1 Valiz";
         QTest::newRow("line order, not name order")
             << QStringList{"2 Şemsiye", "3 Çanta"} << "2 Şemsiye, 3 Çanta";
-        QTest::newRow("Turkish letters") << QStringList{"1 İğne ışığı", "4 Ütü ÖÇŞĞÜ"} << "1 İğne ışığı, 4 Ütü ÖÇŞĞÜ";
+        QTest::newRow("Turkish letters")
+            << QStringList{"1 İğne ışığı", "4 Ütü ÖÇŞĞÜ"} << "1 İğne ışığı, 4 Ütü ÖÇŞĞÜ";
         QStringList many;
         for (int i = 0; i < 60; ++i)
             many << QStringLiteral("1 Uzun adlı emanet cinsi %1").arg(i, 2, 10, QLatin1Char('0'));
@@ -554,7 +592,9 @@ private slots:
                  {{QStringLiteral("A"), l.section(u' ', 0, 0).toInt()}, {QStringLiteral("ID"), lineId}});
         }
         // Exactly one row, also for a slip that does not exist.
-        QCOMPARE(rows(tr, QStringLiteral("SELECT OP_CINSI FROM SP_CINSI(:ID)"), {{QStringLiteral("ID"), id}}).size(), 1);
+        QCOMPARE(rows(tr, QStringLiteral("SELECT OP_CINSI FROM SP_CINSI(:ID)"), {{QStringLiteral("ID"), id}})
+                     .size(),
+                 1);
         QCOMPARE(rows(tr, QStringLiteral("SELECT OP_CINSI FROM SP_CINSI(-1)")).size(), 1);
         const QString got = slip(tr, id).value(QStringLiteral("OP_CINSI")).toString();
         if (expected == QStringLiteral("...")) {
