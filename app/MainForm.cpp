@@ -1,0 +1,302 @@
+#include "app/MainForm.h"
+
+#include "app/Hakkinda.h"
+#include "app/rights.h"
+#include "data/datamodul.h"
+#include "platform/ui/capslock.h"
+#include "platform/ui/errorbox.h"
+#include "platform/ui/formats.h"
+#include "platform/ui/messages.h"
+
+#include <QCursor>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrm_Ana_Form* Frm_Ana_Form = nullptr;
+
+TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    Frm_Ana_Form = this;
+    setObjectName(QStringLiteral("Frm_Ana_Form"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Nesko Yazılım - Saklamo 1.0.2"));
+    setWindowIcon(QIcon(QStringLiteral(":/app/emanet_al.svg")));
+    setContextMenuPolicy(Qt::NoContextMenu); // the bar cannot be hidden or customised
+
+    // --- Command bar -----------------------------------------------------------------------
+    dxBarManager1Bar1 = new QToolBar(QStringLiteral("Komutlar"), this);
+    dxBarManager1Bar1->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    dxBarManager1Bar1->setMovable(false);
+    dxBarManager1Bar1->setFloatable(false);
+    dxBarManager1Bar1->setIconSize(QSize(24, 24));
+    dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, dxBarManager1Bar1);
+
+    pm_tanimlar = new QMenu(this);
+    pm_tanimlar->setObjectName(QStringLiteral("pm_tanimlar"));
+    dxBarButton7 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/cinsi.svg")),
+                                          QStringLiteral("Emanet Cinsi Tanımla"));
+    dxBarButton7->setObjectName(QStringLiteral("dxBarButton7"));
+    dxBarButton4 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/tarife.svg")), QStringLiteral("Tarife Tanımla"));
+    dxBarButton4->setObjectName(QStringLiteral("dxBarButton4"));
+    pm_tanimlar->addSeparator();
+    dxBarButton1 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/kullanici.svg")),
+                                          QStringLiteral("Kullanıcı Tanımları"));
+    dxBarButton1->setObjectName(QStringLiteral("dxBarButton1"));
+    dxBarButton2 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/sirket.svg")), QStringLiteral("Şirketim"));
+    dxBarButton2->setObjectName(QStringLiteral("dxBarButton2"));
+
+    dxBarLargeButton2 = addBarButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Tanımlar"),
+                                     QStringLiteral(":/app/tanimlar.svg"));
+    dxBarLargeButton2->setMenu(pm_tanimlar);
+    dxBarLargeButton2->setPopupMode(QToolButton::MenuButtonPopup);
+    dxBarLargeButton9 = addBarButton(QStringLiteral("dxBarLargeButton9"), QStringLiteral("Ayarlar"),
+                                     QStringLiteral(":/app/ayarlar.svg"));
+    dxBarManager1Bar1->addSeparator();
+    dxBarLargeButton3 = addBarButton(QStringLiteral("dxBarLargeButton3"), QStringLiteral("Hakkında"),
+                                     QStringLiteral(":/app/hakkinda.svg"));
+    dxBarManager1Bar1->addSeparator();
+    auto* spacer = new QWidget(dxBarManager1Bar1);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    dxBarManager1Bar1->addWidget(spacer);
+    dxBarLargeButton1 = addBarButton(QStringLiteral("dxBarLargeButton1"), QStringLiteral("Programdan Çıkış"),
+                                     QStringLiteral(":/app/cikis.svg"));
+
+    // --- The white panel with the five large buttons ---------------------------------------
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnl_Ana"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#pnl_Ana { background: #FFFFFF; }"));
+    setCentralWidget(panel);
+
+    cxButton1 = addLargeButton(QStringLiteral("cxButton1"), QStringLiteral("Emanet AL"),
+                               QStringLiteral(":/app/emanet_al.svg"), 72);
+    cxButton2 = addLargeButton(QStringLiteral("cxButton2"), QStringLiteral("Emanet VER"),
+                               QStringLiteral(":/app/emanet_ver.svg"), 72);
+    cxButton3 = addLargeButton(QStringLiteral("cxButton3"), QStringLiteral("Alınan\nEmanet Listesi"),
+                               QStringLiteral(":/app/alinan.svg"), 48);
+    cxButton4 = addLargeButton(QStringLiteral("cxButton4"), QStringLiteral("Geri Verilen\nEmanet Listesi"),
+                               QStringLiteral(":/app/verilen.svg"), 48);
+    cxButton5 = addLargeButton(QStringLiteral("cxButton5"), QStringLiteral("Emanet\nRaporu"),
+                               QStringLiteral(":/app/rapor.svg"), 48);
+    for (QPushButton* tall : {cxButton1, cxButton2})
+        tall->setFixedHeight(180);
+    for (QPushButton* small : {cxButton3, cxButton4, cxButton5})
+        small->setFixedHeight(110);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(18);
+    grid->addWidget(cxButton1, 0, 0);
+    grid->addWidget(cxButton2, 0, 1);
+    grid->addWidget(cxButton3, 1, 0);
+    grid->addWidget(cxButton4, 1, 1);
+    grid->addWidget(cxButton5, 2, 0);
+
+    auto* outer = new QGridLayout(panel);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setRowStretch(0, 1);
+    outer->setRowStretch(2, 2);
+    outer->setColumnStretch(0, 1);
+    outer->setColumnStretch(2, 1);
+    outer->addLayout(grid, 1, 1);
+
+    setTabOrder(cxButton1, cxButton2);
+    setTabOrder(cxButton2, cxButton3);
+    setTabOrder(cxButton3, cxButton4);
+    setTabOrder(cxButton4, cxButton5);
+
+    connect(cxButton1, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton1Click);
+    connect(cxButton2, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton2Click);
+    connect(cxButton3, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton3Click);
+    connect(cxButton4, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton4Click);
+    connect(cxButton5, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton5Click);
+    connect(dxBarLargeButton2, &QToolButton::clicked, this, &TFrm_Ana_Form::dxBarLargeButton2Click);
+    connect(dxBarButton7, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton7Click);
+    connect(dxBarButton4, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton4Click);
+    connect(dxBarButton1, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton1Click);
+    connect(dxBarButton2, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton2Click);
+    connect(dxBarLargeButton9, &QToolButton::clicked, this, &TFrm_Ana_Form::dxBarLargeButton9Click);
+    connect(dxBarLargeButton3, &QToolButton::clicked, this, &TFrm_Ana_Form::dxBarLargeButton3Click);
+    connect(dxBarLargeButton1, &QToolButton::clicked, this, &TFrm_Ana_Form::dxBarLargeButton1Click);
+
+    // Creation: the application-wide formats, the whole work area, Caps Lock on.
+    ui::installApplicationFormats();
+    fillWorkArea();
+    ui::switchCapsLockOn();
+}
+
+TFrm_Ana_Form::~TFrm_Ana_Form() {
+    if (Frm_Ana_Form == this)
+        Frm_Ana_Form = nullptr;
+}
+
+TFrm_Ana_Form* TFrm_Ana_Form::createAndShow() {
+    auto* window = new TFrm_Ana_Form;
+    window->show();
+    return window;
+}
+
+QToolButton* TFrm_Ana_Form::addBarButton(const QString& name, const QString& caption, const QString& icon) {
+    auto* button = new QToolButton(dxBarManager1Bar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setAccessibleName(caption);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setMinimumWidth(64);
+    dxBarManager1Bar1->addWidget(button);
+    return button;
+}
+
+QPushButton* TFrm_Ana_Form::addLargeButton(const QString& name, const QString& caption, const QString& icon,
+                                           int iconSize) {
+    auto* button = new QPushButton(QIcon(icon), caption, centralWidget());
+    button->setObjectName(name);
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setAccessibleName(QString(caption).replace(u'\n', u' '));
+    button->setMinimumWidth(320);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont font = button->font();
+    font.setPointSize(iconSize > 48 ? 16 : 13);
+    font.setBold(true);
+    button->setFont(font);
+    return button;
+}
+
+void TFrm_Ana_Form::fillWorkArea() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame, once it is known, comes off the client size, so that the
+    // whole window, frame included, covers the work area exactly.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setFixedSize(area.size() - frame);
+    move(area.topLeft());
+}
+
+void TFrm_Ana_Form::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The frame is known only after the window is mapped.
+    QTimer::singleShot(0, this, [this] { fillWorkArea(); });
+    ui::runCommand(this, [this] { FormShow(); });
+}
+
+void TFrm_Ana_Form::FormShow() {
+    // Only an explicit "False" shuts an ordinary user out of the definitions and settings; a user
+    // without the flag keeps both buttons, and their administrator commands ask the gate.
+    if (rights::currentUserText(QStringLiteral("YONETICI")) == QLatin1String("False")) {
+        dxBarLargeButton2->setEnabled(false);
+        dxBarLargeButton9->setEnabled(false);
+    }
+}
+
+// --- Desk ------------------------------------------------------------------------------------
+
+void TFrm_Ana_Form::cxButton1Click() {
+    ui::runCommand(this, [this] {
+        if (!rights::check(this, QStringLiteral("EKLE")))
+            return;
+        // The intake window (TFrm_Emanet_Al) comes with its own unit. Until then nothing opens.
+        // It will: open Tbl_Emanet_Fis, Tbl_Emanet_Fis_Satir and Tbl_Grd_Cinsi; insert a slip with
+        // ALIS_TARIH = now and TESLIMAT = 0, post it (uncommitted) and edit it again; set the
+        // intake window's new-slip flag to 1; show the intake window modally.
+    });
+}
+
+void TFrm_Ana_Form::cxButton2Click() {
+    ui::runCommand(this, [this] {
+        if (!rights::check(this, QStringLiteral("EKLE")))
+            return;
+        // The barcode lookup window (TFrm_BarkodOku) and the return window (TFrm_Emanet_Ver) come
+        // with their own units. Then: show the lookup modally; when it reports a slip found, set
+        // the return window's fresh-return flag to 1 and show the return window modally.
+    });
+}
+
+// --- Lists -----------------------------------------------------------------------------------
+
+void TFrm_Ana_Form::cxButton3Click() {
+    ui::runCommand(this, [] {
+        // Opens the held list TFrm_Alinanlar once its unit exists.
+    });
+}
+
+void TFrm_Ana_Form::cxButton4Click() {
+    ui::runCommand(this, [] {
+        // Opens the returned list TFrm_Verilen once its unit exists.
+    });
+}
+
+void TFrm_Ana_Form::cxButton5Click() {
+    ui::runCommand(this, [] {
+        // Opens the all-deposits list TFrm_Emanetler once its unit exists.
+    });
+}
+
+// --- Definitions and settings ----------------------------------------------------------------
+
+void TFrm_Ana_Form::dxBarLargeButton2Click() { pm_tanimlar->popup(QCursor::pos()); }
+
+void TFrm_Ana_Form::dxBarButton7Click() {
+    ui::runCommand(this, [] {
+        // Opens the kind window TFrm_Cinsi once its unit exists.
+    });
+}
+
+void TFrm_Ana_Form::dxBarButton4Click() {
+    ui::runCommand(this, [] {
+        // Opens the tariff window TFrm_Tarife once its unit exists.
+    });
+}
+
+void TFrm_Ana_Form::dxBarButton1Click() {
+    ui::runCommand(this, [this] {
+        if (!rights::check(this, QStringLiteral("YONETICI")))
+            return;
+        // Opens the user window TFrm_Kullanici once its unit exists.
+    });
+}
+
+void TFrm_Ana_Form::dxBarButton2Click() {
+    ui::runCommand(this, [this] {
+        if (!rights::check(this, QStringLiteral("YONETICI")))
+            return;
+        // Opens the company window TFrm_Firma_Tanimlari once its unit exists.
+    });
+}
+
+void TFrm_Ana_Form::dxBarLargeButton9Click() {
+    ui::runCommand(this, [] {
+        // Opens the working settings window TFrm_Tanimlar once its unit exists.
+    });
+}
+
+void TFrm_Ana_Form::dxBarLargeButton3Click() {
+    ui::runCommand(this, [this] { TFRMHAKKINDA::execute(this); });
+}
+
+void TFrm_Ana_Form::dxBarLargeButton1Click() {
+    ui::runCommand(this, [this] {
+        if (!ui::askYesNo(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Bilgi"),
+                          ui::MessageIcon::Information))
+            return;
+        // Closing the deposit connection commits whatever is still pending on its transactions.
+        if (Frm_DataModule)
+            Frm_DataModule->IBDatabase.close();
+        close();
+    });
+}

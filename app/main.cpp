@@ -1,0 +1,27 @@
+#include "app/MainForm.h"
+#include "app/datamodules.h"
+#include "app/giris.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/style.h"
+#include "platform/ui/translations.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ui::applicationTitle());
+    ui::installTurkishTranslations(app);
+    ui::applySilverLook(app);
+
+    // The login window creates the data modules; a successful login creates the main window.
+    auto* login = new TFrm_Giris;
+    login->exec();
+    delete login;
+
+    int result = 0;
+    if (Frm_Ana_Form)
+        result = app.exec();
+    delete Frm_Ana_Form;
+    datamodules::destroy();
+    return result;
+}
