@@ -5,6 +5,7 @@
 #include "platform/text/cp1254.h"
 #include "platform/text/ini.h"
 #include "tools/demodata.h"
+#include "tools/forcedwrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,11 +212,15 @@ InitResult initialiseDataFolder(const InitOptions& options) {
         }
 
         if (options.demo) {
+            // Nobody uses the new database yet: fill it without synchronous writes, then
+            // switch them on again for the counter.
+            setForcedWrites(result.companyDatabase, false);
             fb::Attachment company;
             company.open(paramsFor(result.companyDatabase));
             result.slips = demo::fill(company, options.now.isValid() ? options.now : QDateTime::currentDateTime());
             schema::refreshStatistics(company);
             company.close();
+            setForcedWrites(result.companyDatabase, true);
         }
 
         settings->save();
