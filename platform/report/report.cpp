@@ -3,6 +3,8 @@
 #include "reportdata.h"
 #include "reportlayout.h"
 #include "reportoutput.h"
+#include "reportdesigner.h"
+#include "reportpreview.h"
 #include "templatexml.h"
 
 #include <QFileInfo>
@@ -74,4 +76,18 @@ void Report::exportPdf(const QString& fileName) const { ReportOutput::exportPdf(
 
 QStringList Report::exportPng(const QString& fileName, double dpi) const {
     return ReportOutput::exportPng(m_pages, fileName, dpi);
+}
+
+void Report::showPreview(QWidget* parent) {
+    prepare(PrepareMode::Discard);
+    ReportPreview preview(*this, parent);
+    if (m_windowHook) m_windowHook(&preview);
+    preview.exec();
+}
+
+bool Report::design(QWidget* parent) {
+    ReportDesigner designer(*this, parent);
+    if (m_windowHook) m_windowHook(&designer);
+    designer.exec();
+    return designer.saved();
 }
