@@ -117,6 +117,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     m_view->setDragMode(QGraphicsView::NoDrag);
     splitter->addWidget(m_view);
+    m_view->viewport()->installEventFilter(this); // the page follows the view's width
 
     m_tabs = named(new QTabWidget, QStringLiteral("Özellikler"));
     m_tabs->addTab(buildItemPanel(), QStringLiteral("Öğe"));
@@ -124,7 +125,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     m_tabs->addTab(buildPagePanel(), QStringLiteral("Sayfa"));
     splitter->addWidget(m_tabs);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 760, 320});
+    splitter->setSizes({200, 700, 380});
 
     connect(m_canvas, &DesignerCanvas::selectionChanged, this, [this] { showSelection(); });
     connect(m_canvas, &DesignerCanvas::geometryEdited, this, [this](int band, int item, const QRectF& mm) {
@@ -196,7 +197,9 @@ void ReportDesigner::buildToolBar(QHBoxLayout* bar) {
 QWidget* ReportDesigner::buildItemPanel() {
     m_itemPanel = new QWidget;
     auto* form = new QFormLayout(m_itemPanel);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_itemKind = named(new QLabel, QStringLiteral("Öğe türü"));
+    m_itemKind->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     form->addRow(QStringLiteral("Tür:"), m_itemKind);
     m_itemName = named(new QLineEdit, QStringLiteral("Ad"));
     form->addRow(QStringLiteral("Ad:"), m_itemName);
@@ -590,6 +593,11 @@ void ReportDesigner::pageEdited() {
 
 bool ReportDesigner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_text && event->type() == QEvent::FocusOut) itemEdited();
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        const double pageWidth = m_canvas->sceneRect().width();
+        const double fit = pageWidth > 0 ? (m_view->viewport()->width() - 24) / pageWidth : 1.0;
+        m_view->setTransform(QTransform::fromScale(qBound(0.3, fit, 2.0), qBound(0.3, fit, 2.0)));
+    }
     return QDialog::eventFilter(watched, event);
 }
 
