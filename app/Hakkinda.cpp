@@ -89,10 +89,9 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     }
     cxVerticalGrid1->setColumnWidth(0, 120);
     cxVerticalGrid1->horizontalHeader()->setStretchLastSection(true);
-    cxVerticalGrid1->resizeRowsToContents();
-    int tableHeight = 0;
-    for (int row = 0; row < rows.size(); ++row)
-        tableHeight += cxVerticalGrid1->rowHeight(row);
+    cxVerticalGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    cxVerticalGrid1->verticalHeader()->setDefaultSectionSize(26);
+    const int tableHeight = 26 * int(rows.size());
     cxVerticalGrid1->setFixedSize(kBannerWidth - 24, tableHeight + 2);
 
     cxButton1 = new QPushButton(QStringLiteral("Kapat"), this);
@@ -125,8 +124,7 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
 }
 
 TFRMHAKKINDA::~TFRMHAKKINDA() {
-    if (FRMHAKKINDA == this)
-        FRMHAKKINDA = nullptr;
+    if (FRMHAKKINDA == this) FRMHAKKINDA = nullptr;
 }
 
 void TFRMHAKKINDA::execute(QWidget* parent) {

@@ -21,8 +21,9 @@
 TFrm_Ana_Form* Frm_Ana_Form = nullptr;
 
 TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint) {
     Frm_Ana_Form = this;
     setObjectName(QStringLiteral("Frm_Ana_Form"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,19 +45,22 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
     dxBarButton7 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/cinsi.svg")),
                                           QStringLiteral("Emanet Cinsi Tanımla"));
     dxBarButton7->setObjectName(QStringLiteral("dxBarButton7"));
-    dxBarButton4 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/tarife.svg")), QStringLiteral("Tarife Tanımla"));
+    dxBarButton4 =
+        pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/tarife.svg")), QStringLiteral("Tarife Tanımla"));
     dxBarButton4->setObjectName(QStringLiteral("dxBarButton4"));
     pm_tanimlar->addSeparator();
     dxBarButton1 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/kullanici.svg")),
                                           QStringLiteral("Kullanıcı Tanımları"));
     dxBarButton1->setObjectName(QStringLiteral("dxBarButton1"));
-    dxBarButton2 = pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/sirket.svg")), QStringLiteral("Şirketim"));
+    dxBarButton2 =
+        pm_tanimlar->addAction(QIcon(QStringLiteral(":/app/sirket.svg")), QStringLiteral("Şirketim"));
     dxBarButton2->setObjectName(QStringLiteral("dxBarButton2"));
 
     dxBarLargeButton2 = addBarButton(QStringLiteral("dxBarLargeButton2"), QStringLiteral("Tanımlar"),
                                      QStringLiteral(":/app/tanimlar.svg"));
     dxBarLargeButton2->setMenu(pm_tanimlar);
     dxBarLargeButton2->setPopupMode(QToolButton::MenuButtonPopup);
+    dxBarLargeButton2->setMinimumWidth(88); // room for the caption beside the arrow
     dxBarLargeButton9 = addBarButton(QStringLiteral("dxBarLargeButton9"), QStringLiteral("Ayarlar"),
                                      QStringLiteral(":/app/ayarlar.svg"));
     dxBarManager1Bar1->addSeparator();
@@ -73,7 +77,11 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnl_Ana"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#pnl_Ana { background: #FFFFFF; }"));
+    // Sizes go through the style sheet too: the application's sheet sets button heights of its own.
+    panel->setStyleSheet(
+        QStringLiteral("#pnl_Ana { background: #FFFFFF; }"
+                       "#cxButton1, #cxButton2 { min-height: 190px; max-height: 190px; }"
+                       "#cxButton3, #cxButton4, #cxButton5 { min-height: 110px; max-height: 110px; }"));
     setCentralWidget(panel);
 
     cxButton1 = addLargeButton(QStringLiteral("cxButton1"), QStringLiteral("Emanet AL"),
@@ -86,13 +94,9 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
                                QStringLiteral(":/app/verilen.svg"), 48);
     cxButton5 = addLargeButton(QStringLiteral("cxButton5"), QStringLiteral("Emanet\nRaporu"),
                                QStringLiteral(":/app/rapor.svg"), 48);
-    for (QPushButton* tall : {cxButton1, cxButton2})
-        tall->setFixedHeight(180);
-    for (QPushButton* small : {cxButton3, cxButton4, cxButton5})
-        small->setFixedHeight(110);
 
     auto* grid = new QGridLayout;
-    grid->setSpacing(18);
+    grid->setSpacing(20);
     grid->addWidget(cxButton1, 0, 0);
     grid->addWidget(cxButton2, 0, 1);
     grid->addWidget(cxButton3, 1, 0);
@@ -133,8 +137,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
 }
 
 TFrm_Ana_Form::~TFrm_Ana_Form() {
-    if (Frm_Ana_Form == this)
-        Frm_Ana_Form = nullptr;
+    if (Frm_Ana_Form == this) Frm_Ana_Form = nullptr;
 }
 
 TFrm_Ana_Form* TFrm_Ana_Form::createAndShow() {
@@ -164,7 +167,7 @@ QPushButton* TFrm_Ana_Form::addLargeButton(const QString& name, const QString& c
     button->setObjectName(name);
     button->setIconSize(QSize(iconSize, iconSize));
     button->setAccessibleName(QString(caption).replace(u'\n', u' '));
-    button->setMinimumWidth(320);
+    button->setMinimumWidth(380);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont font = button->font();
     font.setPointSize(iconSize > 48 ? 16 : 13);
@@ -175,8 +178,7 @@ QPushButton* TFrm_Ana_Form::addLargeButton(const QString& name, const QString& c
 
 void TFrm_Ana_Form::fillWorkArea() {
     const QScreen* screen = this->screen();
-    if (!screen)
-        return;
+    if (!screen) return;
     const QRect area = screen->availableGeometry();
     // The window manager's frame, once it is known, comes off the client size, so that the
     // whole window, frame included, covers the work area exactly.
@@ -187,8 +189,7 @@ void TFrm_Ana_Form::fillWorkArea() {
 
 void TFrm_Ana_Form::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
+    if (m_shownOnce) return;
     m_shownOnce = true;
     // The frame is known only after the window is mapped.
     QTimer::singleShot(0, this, [this] { fillWorkArea(); });
@@ -208,8 +209,7 @@ void TFrm_Ana_Form::FormShow() {
 
 void TFrm_Ana_Form::cxButton1Click() {
     ui::runCommand(this, [this] {
-        if (!rights::check(this, QStringLiteral("EKLE")))
-            return;
+        if (!rights::check(this, QStringLiteral("EKLE"))) return;
         // The intake window (TFrm_Emanet_Al) comes with its own unit. Until then nothing opens.
         // It will: open Tbl_Emanet_Fis, Tbl_Emanet_Fis_Satir and Tbl_Grd_Cinsi; insert a slip with
         // ALIS_TARIH = now and TESLIMAT = 0, post it (uncommitted) and edit it again; set the
@@ -219,8 +219,7 @@ void TFrm_Ana_Form::cxButton1Click() {
 
 void TFrm_Ana_Form::cxButton2Click() {
     ui::runCommand(this, [this] {
-        if (!rights::check(this, QStringLiteral("EKLE")))
-            return;
+        if (!rights::check(this, QStringLiteral("EKLE"))) return;
         // The barcode lookup window (TFrm_BarkodOku) and the return window (TFrm_Emanet_Ver) come
         // with their own units. Then: show the lookup modally; when it reports a slip found, set
         // the return window's fresh-return flag to 1 and show the return window modally.
@@ -249,7 +248,9 @@ void TFrm_Ana_Form::cxButton5Click() {
 
 // --- Definitions and settings ----------------------------------------------------------------
 
-void TFrm_Ana_Form::dxBarLargeButton2Click() { pm_tanimlar->popup(QCursor::pos()); }
+void TFrm_Ana_Form::dxBarLargeButton2Click() {
+    pm_tanimlar->popup(QCursor::pos());
+}
 
 void TFrm_Ana_Form::dxBarButton7Click() {
     ui::runCommand(this, [] {
@@ -265,16 +266,14 @@ void TFrm_Ana_Form::dxBarButton4Click() {
 
 void TFrm_Ana_Form::dxBarButton1Click() {
     ui::runCommand(this, [this] {
-        if (!rights::check(this, QStringLiteral("YONETICI")))
-            return;
+        if (!rights::check(this, QStringLiteral("YONETICI"))) return;
         // Opens the user window TFrm_Kullanici once its unit exists.
     });
 }
 
 void TFrm_Ana_Form::dxBarButton2Click() {
     ui::runCommand(this, [this] {
-        if (!rights::check(this, QStringLiteral("YONETICI")))
-            return;
+        if (!rights::check(this, QStringLiteral("YONETICI"))) return;
         // Opens the company window TFrm_Firma_Tanimlari once its unit exists.
     });
 }
@@ -295,8 +294,7 @@ void TFrm_Ana_Form::dxBarLargeButton1Click() {
                           ui::MessageIcon::Information))
             return;
         // Closing the deposit connection commits whatever is still pending on its transactions.
-        if (Frm_DataModule)
-            Frm_DataModule->IBDatabase.close();
+        if (Frm_DataModule) Frm_DataModule->IBDatabase.close();
         close();
     });
 }

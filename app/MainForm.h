@@ -59,7 +59,8 @@ protected:
 
 private:
     QToolButton* addBarButton(const QString& name, const QString& caption, const QString& icon);
-    QPushButton* addLargeButton(const QString& name, const QString& caption, const QString& icon, int iconSize);
+    QPushButton* addLargeButton(const QString& name, const QString& caption, const QString& icon,
+                                int iconSize);
     void fillWorkArea();
     void FormShow();
 

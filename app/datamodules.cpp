@@ -8,10 +8,8 @@
 namespace datamodules {
 
 void create() {
-    if (!Frm_DataModule_Firma)
-        new TFrm_DataModule_Firma(QCoreApplication::instance());
-    if (!Frm_DataModule)
-        new TFrm_DataModule(QCoreApplication::instance());
+    if (!Frm_DataModule_Firma) new TFrm_DataModule_Firma(QCoreApplication::instance());
+    if (!Frm_DataModule) new TFrm_DataModule(QCoreApplication::instance());
     // The report data module (TFrm_DataModule_Rapor) is created here, third, once it exists.
 }
 

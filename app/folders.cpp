@@ -19,14 +19,24 @@ QString programFolder() {
     return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 }
 
-void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+void setProgramFolder(const QString& folder) {
+    programFolderOverride() = folder;
+}
 
-QString settingsFile(const QString& name) { return programFolder() + QStringLiteral("/Ayarlar/") + name; }
+QString settingsFile(const QString& name) {
+    return programFolder() + QStringLiteral("/Ayarlar/") + name;
+}
 
-QString dataFolder() { return heldDataFolder(); }
-void setDataFolder(const QString& folder) { heldDataFolder() = folder; }
+QString dataFolder() {
+    return heldDataFolder();
+}
+void setDataFolder(const QString& folder) {
+    heldDataFolder() = folder;
+}
 
-QString cataloguePath() { return dataFolder() + QStringLiteral("/FIRMA.FDB"); }
+QString cataloguePath() {
+    return dataFolder() + QStringLiteral("/FIRMA.FDB");
+}
 
 QString companyDatabasePath(const QString& dataYol) {
     return dataFolder() + u'/' + dataYol + QStringLiteral(".FDB");

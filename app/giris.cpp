@@ -55,7 +55,9 @@ QLabel* makeFieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -200,19 +202,16 @@ TFrm_Giris::TFrm_Giris(QWidget* parent)
 }
 
 TFrm_Giris::~TFrm_Giris() {
-    if (Frm_Giris == this)
-        Frm_Giris = nullptr;
+    if (Frm_Giris == this) Frm_Giris = nullptr;
 }
 
 void TFrm_Giris::setUrlOpener(UrlOpener opener) {
-    urlOpener() = opener ? std::move(opener)
-                         : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 void TFrm_Giris::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
+    if (m_shownOnce) return;
     m_shownOnce = true;
     if (const QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
@@ -227,8 +226,7 @@ void TFrm_Giris::FormShow() {
                                               QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol")));
 
     Database& catalogue = Frm_DataModule_Firma->IBDatabase;
-    if (catalogue.isOpen())
-        catalogue.close();
+    if (catalogue.isOpen()) catalogue.close();
     catalogue.setDatabaseName(folders::cataloguePath());
     catalogue.open();
 
@@ -252,8 +250,7 @@ void TFrm_Giris::FormShow() {
     cxTextEdit1->setText(acilis.read(kSection, QStringLiteral("KULLANICI")));
     cxTextEdit2->setText(password_codec::decodePassword(acilis.read(kSection, QStringLiteral("SIFRE"))));
 
-    if (cb1->isChecked() && cxButton1->isEnabled())
-        cxButton1->setFocus();
+    if (cb1->isChecked() && cxButton1->isEnabled()) cxButton1->setFocus();
 }
 
 void TFrm_Giris::cxButton1Click() {
@@ -266,12 +263,10 @@ void TFrm_Giris::cxButton1Click() {
         companies.close();
         companies.open();
 
-        if (!companies.locate(QStringLiteral("FIRMA_KODU"), cxComboBox1->currentText()))
-            return;
+        if (!companies.locate(QStringLiteral("FIRMA_KODU"), cxComboBox1->currentText())) return;
         const QString userName = cxTextEdit1->text();
         const QString password = cxTextEdit2->text();
-        if (userName.isEmpty() || password.isEmpty())
-            return;
+        if (userName.isEmpty() || password.isEmpty()) return;
         if (!users.locate(QStringLiteral("KULLANICI_ADI"), userName)) {
             ui::stop(this, QStringLiteral("Yanlış Kullanıcı Adı"));
             cxTextEdit1->setFocus();
@@ -285,8 +280,7 @@ void TFrm_Giris::cxButton1Click() {
         }
 
         Database& deposit = Frm_DataModule->IBDatabase;
-        if (deposit.isOpen())
-            deposit.close();
+        if (deposit.isOpen()) deposit.close();
         deposit.setDatabaseName(
             folders::companyDatabasePath(companies.value(QStringLiteral("DATA_YOL")).toString()));
         deposit.open();
@@ -321,7 +315,8 @@ void TFrm_Giris::openWebAddress() {
     ui::runCommand(this, [] {
         const QUrl url(QStringLiteral("http://") + contact::webAddress());
         if (!urlOpener()(url))
-            throw std::runtime_error(QStringLiteral("Web adresi açılamadı: %1").arg(url.toString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Web adresi açılamadı: %1").arg(url.toString()).toStdString());
     });
 }
 
@@ -352,8 +347,7 @@ bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
             return QDialog::eventFilter(watched, event);
-        if (handleKey(watched, key->key()))
-            return true;
+        if (handleKey(watched, key->key())) return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
@@ -394,14 +388,12 @@ bool TFrm_Giris::handleKey(QObject* watched, int key) {
             return true;
         }
         if (isEnter(key)) {
-            if (cxButton1->isEnabled())
-                cxButton1Click();
+            if (cxButton1->isEnabled()) cxButton1Click();
             return true;
         }
     }
     if (watched == cxButton1 && isEnter(key)) {
-        if (cxButton1->isEnabled())
-            cxButton1Click();
+        if (cxButton1->isEnabled()) cxButton1Click();
         return true;
     }
     return false;

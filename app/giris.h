@@ -22,14 +22,14 @@ public:
     ~TFrm_Giris() override;
 
     // Controls, named as the rest of the program knows them.
-    QComboBox* cxComboBox1;  // company code, free text with the catalogue's codes as items
-    QLineEdit* cxTextEdit1;  // user name
-    QLineEdit* cxTextEdit2;  // password
-    QCheckBox* cb1;          // remember the login
-    QPushButton* cxButton1;  // "&Tamam"
-    QPushButton* cxButton2;  // "İ&ptal"
-    QLabel* lbl_Web;         // the maker's web address, opened in the browser
-    QLabel* lbl_Mail;        // the maker's mail address, opened in the mail program
+    QComboBox* cxComboBox1; // company code, free text with the catalogue's codes as items
+    QLineEdit* cxTextEdit1; // user name
+    QLineEdit* cxTextEdit2; // password
+    QCheckBox* cb1;         // remember the login
+    QPushButton* cxButton1; // "&Tamam"
+    QPushButton* cxButton2; // "İ&ptal"
+    QLabel* lbl_Web;        // the maker's web address, opened in the browser
+    QLabel* lbl_Mail;       // the maker's mail address, opened in the mail program
 
     // The OK command; also run by Enter in the password box and on "&Tamam".
     void cxButton1Click();

@@ -19,8 +19,7 @@ int main(int argc, char* argv[]) {
     delete login;
 
     int result = 0;
-    if (Frm_Ana_Form)
-        result = app.exec();
+    if (Frm_Ana_Form) result = app.exec();
     delete Frm_Ana_Form;
     datamodules::destroy();
     return result;

@@ -21,8 +21,7 @@ QString encode(const QByteArray& bytes) {
             acc &= (1u << n) - 1;
         }
     }
-    if (n > 0)
-        out += kTable.at((acc << (6 - n)) & 0x3F);
+    if (n > 0) out += kTable.at((acc << (6 - n)) & 0x3F);
     return out;
 }
 
@@ -32,8 +31,7 @@ QByteArray decode(const QString& text) {
     int n = 0;
     for (const QChar ch : text) {
         const qsizetype p = kTable.indexOf(ch);
-        if (p < 0)
-            break;
+        if (p < 0) break;
         acc = (acc << 6) | static_cast<quint32>(p);
         n += 6;
         if (n >= 8) {
@@ -47,11 +45,12 @@ QByteArray decode(const QString& text) {
 
 QString encodePassword(const QString& password) {
     const auto bytes = cp1254::encode(password);
-    if (!bytes)
-        throw IniError(cp1254::refusalMessage(password));
+    if (!bytes) throw IniError(cp1254::refusalMessage(password));
     return encode(*bytes);
 }
 
-QString decodePassword(const QString& text) { return cp1254::decode(decode(text)); }
+QString decodePassword(const QString& text) {
+    return cp1254::decode(decode(text));
+}
 
 } // namespace password_codec

@@ -19,8 +19,7 @@ fb::ConnectionParams catalogueParams(const QString& dataFolder) {
 } // namespace
 
 TestData::TestData() {
-    if (!m_dir.isValid())
-        return;
+    if (!m_dir.isValid()) return;
     QDir().mkpath(programFolder() + QStringLiteral("/Ayarlar"));
     QDir().mkpath(dataFolder());
     schema::createCatalogue(dataFolder() + QStringLiteral("/FIRMA.FDB"));
@@ -32,7 +31,9 @@ TestData::TestData() {
     m_valid = true;
 }
 
-TestData::~TestData() { folders::setProgramFolder({}); }
+TestData::~TestData() {
+    folders::setProgramFolder({});
+}
 
 void TestData::writeDbAyar(const QString& folder) const {
     QFile::remove(dbAyarPath());
@@ -53,17 +54,19 @@ void TestData::catalogue(const QString& sql, const QVariantMap& params) const {
 
 void TestData::addUser(const QString& name, const QVariant& password, const QVariant& ekle,
                        const QVariant& yonetici) const {
-    catalogue(QStringLiteral("INSERT INTO KULLANICI (KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI) "
-                             "VALUES (:AD, :SIFRE, :EKLE, 'True', 'True', 'True', :YONETICI)"),
-              {{QStringLiteral("AD"), name},
-               {QStringLiteral("SIFRE"), password},
-               {QStringLiteral("EKLE"), ekle},
-               {QStringLiteral("YONETICI"), yonetici}});
+    catalogue(
+        QStringLiteral("INSERT INTO KULLANICI (KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI) "
+                       "VALUES (:AD, :SIFRE, :EKLE, 'True', 'True', 'True', :YONETICI)"),
+        {{QStringLiteral("AD"), name},
+         {QStringLiteral("SIFRE"), password},
+         {QStringLiteral("EKLE"), ekle},
+         {QStringLiteral("YONETICI"), yonetici}});
 }
 
 void TestData::addCompany(const QString& code, const QString& dataYol) const {
-    catalogue(QStringLiteral("INSERT INTO FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL) VALUES (:KOD, :KOD, :YOL)"),
-              {{QStringLiteral("KOD"), code}, {QStringLiteral("YOL"), dataYol}});
+    catalogue(
+        QStringLiteral("INSERT INTO FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL) VALUES (:KOD, :KOD, :YOL)"),
+        {{QStringLiteral("KOD"), code}, {QStringLiteral("YOL"), dataYol}});
 }
 
 void TestData::reset() const {

@@ -52,7 +52,8 @@ private:
         delete Frm_Ana_Form;
     }
 
-    void writeAcilis(const QString& animsa, const QString& firma, const QString& kullanici, const QString& sifre) {
+    void writeAcilis(const QString& animsa, const QString& firma, const QString& kullanici,
+                     const QString& sifre) {
         IniFile ini(m_data->acilisPath());
         ini.write(kSection, QStringLiteral("ANIMSA"), animsa);
         ini.write(kSection, QStringLiteral("FIRMA"), firma);
@@ -82,9 +83,11 @@ private:
         QVERIFY(!m_window->isVisible());
         QCOMPARE(m_window->result(), int(QDialog::Accepted));
         QVERIFY(Frm_DataModule->IBDatabase.isOpen());
-        QCOMPARE(Frm_DataModule->IBDatabase.databaseName(), m_data->dataFolder() + QStringLiteral("/ABC_DATA.FDB"));
+        QCOMPARE(Frm_DataModule->IBDatabase.databaseName(),
+                 m_data->dataFolder() + QStringLiteral("/ABC_DATA.FDB"));
         QCOMPARE(Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("FIRMA_KODU")).toString(), company);
-        QCOMPARE(Frm_DataModule_Firma->Tbl_Kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString(), user);
+        QCOMPARE(Frm_DataModule_Firma->Tbl_Kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString(),
+                 user);
     }
 
 private slots:
@@ -234,16 +237,56 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("company in other case") << "abc" << "ADMIN" << "Gizli1" << "" << "";
-        QTest::newRow("company with a blank") << "ABC " << "ADMIN" << "Gizli1" << "" << "";
-        QTest::newRow("no company") << "" << "ADMIN" << "Gizli1" << "" << "";
-        QTest::newRow("empty user") << "ABC" << "" << "Gizli1" << "" << "";
-        QTest::newRow("empty password") << "ABC" << "ADMIN" << "" << "" << "";
-        QTest::newRow("user in other case") << "ABC" << "admin" << "Gizli1" << "Yanlış Kullanıcı Adı" << "cxTextEdit1";
-        QTest::newRow("unknown user") << "ABC" << "YOK" << "Gizli1" << "Yanlış Kullanıcı Adı" << "cxTextEdit1";
-        QTest::newRow("password in other case") << "ABC" << "ADMIN" << "gizli1" << "Yanlış Şifre" << "cxTextEdit2";
-        QTest::newRow("Turkish i in other case") << "ABC" << "Kasiyer" << "Şifre-ği" << "Yanlış Şifre" << "cxTextEdit2";
-        QTest::newRow("user without password") << "ABC" << "BOS" << "x" << "Yanlış Şifre" << "cxTextEdit2";
+        QTest::newRow("company in other case") << "abc"
+                                               << "ADMIN"
+                                               << "Gizli1"
+                                               << ""
+                                               << "";
+        QTest::newRow("company with a blank") << "ABC "
+                                              << "ADMIN"
+                                              << "Gizli1"
+                                              << ""
+                                              << "";
+        QTest::newRow("no company") << ""
+                                    << "ADMIN"
+                                    << "Gizli1"
+                                    << ""
+                                    << "";
+        QTest::newRow("empty user") << "ABC"
+                                    << ""
+                                    << "Gizli1"
+                                    << ""
+                                    << "";
+        QTest::newRow("empty password") << "ABC"
+                                        << "ADMIN"
+                                        << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("user in other case") << "ABC"
+                                            << "admin"
+                                            << "Gizli1"
+                                            << "Yanlış Kullanıcı Adı"
+                                            << "cxTextEdit1";
+        QTest::newRow("unknown user") << "ABC"
+                                      << "YOK"
+                                      << "Gizli1"
+                                      << "Yanlış Kullanıcı Adı"
+                                      << "cxTextEdit1";
+        QTest::newRow("password in other case") << "ABC"
+                                                << "ADMIN"
+                                                << "gizli1"
+                                                << "Yanlış Şifre"
+                                                << "cxTextEdit2";
+        QTest::newRow("Turkish i in other case") << "ABC"
+                                                 << "Kasiyer"
+                                                 << "Şifre-ği"
+                                                 << "Yanlış Şifre"
+                                                 << "cxTextEdit2";
+        QTest::newRow("user without password") << "ABC"
+                                               << "BOS"
+                                               << "x"
+                                               << "Yanlış Şifre"
+                                               << "cxTextEdit2";
     }
     void refusedLogin() {
         QFETCH(QString, company);
@@ -379,8 +422,8 @@ private slots:
         auto* w = openWindow();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        const QList<QWidget*> order{w->cxComboBox1, w->cxTextEdit1, w->cxTextEdit2, w->cb1, w->cxButton2,
-                                    w->cxButton1, w->cxComboBox1};
+        const QList<QWidget*> order{w->cxComboBox1, w->cxTextEdit1, w->cxTextEdit2, w->cb1,
+                                    w->cxButton2,   w->cxButton1,   w->cxComboBox1};
         w->cxComboBox1->setFocus();
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -413,7 +456,8 @@ private slots:
         QCOMPARE(opened[0].host(), w->lbl_Web->text());
         QCOMPARE(opened[1].scheme(), QStringLiteral("mailto"));
         QCOMPARE(opened[1].path(), w->lbl_Mail->text());
-        QCOMPARE(QUrlQuery(opened[1]).queryItemValue(QStringLiteral("subject")), QStringLiteral("Nesko Saklamo"));
+        QCOMPARE(QUrlQuery(opened[1]).queryItemValue(QStringLiteral("subject")),
+                 QStringLiteral("Nesko Saklamo"));
         QCOMPARE(m_hook->count(), 0);
 
         succeed = false;

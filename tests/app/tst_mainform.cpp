@@ -53,8 +53,7 @@ private:
     bool refused(const std::function<void()>& command) {
         m_hook->clear();
         command();
-        if (m_hook->count() == 0)
-            return false;
+        if (m_hook->count() == 0) return false;
         const ui::MessageRecord box = m_hook->last();
         return m_hook->count() == 1 && box.text == QStringLiteral("Yetkiniz Yok !") &&
                box.caption == QStringLiteral("Uyarı") && box.icon == MessageIcon::Warning &&
@@ -94,8 +93,8 @@ private slots:
                 captions << button->text();
         }
         QCOMPARE(captions, (QStringList{"Tanımlar", "Ayarlar", "|", "Hakkında", "|", "Programdan Çıkış"}));
-        for (QToolButton* button : {w->dxBarLargeButton2, w->dxBarLargeButton9, w->dxBarLargeButton3,
-                                    w->dxBarLargeButton1}) {
+        for (QToolButton* button :
+             {w->dxBarLargeButton2, w->dxBarLargeButton9, w->dxBarLargeButton3, w->dxBarLargeButton1}) {
             QCOMPARE(button->toolTip(), button->text());
             QCOMPARE(button->accessibleName(), button->text());
             QCOMPARE(button->iconSize(), QSize(24, 24));
@@ -106,7 +105,8 @@ private slots:
         QStringList menu;
         for (QAction* action : w->pm_tanimlar->actions())
             menu << (action->isSeparator() ? QStringLiteral("|") : action->text());
-        QCOMPARE(menu, (QStringList{"Emanet Cinsi Tanımla", "Tarife Tanımla", "|", "Kullanıcı Tanımları", "Şirketim"}));
+        QCOMPARE(menu, (QStringList{"Emanet Cinsi Tanımla", "Tarife Tanımla", "|", "Kullanıcı Tanımları",
+                                    "Şirketim"}));
 
         QCOMPARE(w->cxButton1->text(), QStringLiteral("Emanet AL"));
         QCOMPARE(w->cxButton2->text(), QStringLiteral("Emanet VER"));
@@ -148,8 +148,8 @@ private slots:
 
         QCOMPARE(w->dxBarLargeButton2->isEnabled(), definitionsEnabled);
         QCOMPARE(w->dxBarLargeButton9->isEnabled(), definitionsEnabled);
-        for (QWidget* always : QList<QWidget*>{w->dxBarLargeButton3, w->dxBarLargeButton1, w->cxButton1, w->cxButton2,
-                                               w->cxButton3, w->cxButton4, w->cxButton5})
+        for (QWidget* always : QList<QWidget*>{w->dxBarLargeButton3, w->dxBarLargeButton1, w->cxButton1,
+                                               w->cxButton2, w->cxButton3, w->cxButton4, w->cxButton5})
             QVERIFY(always->isEnabled());
 
         QCOMPARE(refused([w] { QTest::mouseClick(w->cxButton1, Qt::LeftButton); }), !granted);
@@ -230,8 +230,7 @@ private slots:
         bool framed = false;
         QTimer::singleShot(0, this, [&] {
             TFRMHAKKINDA* about = FRMHAKKINDA;
-            if (!about)
-                return;
+            if (!about) return;
             framed = about->windowFlags() & Qt::FramelessWindowHint;
             for (int row = 0; row < about->cxVerticalGrid1->rowCount(); ++row) {
                 labels << about->cxVerticalGrid1->item(row, 0)->text();
@@ -244,7 +243,8 @@ private slots:
         });
         QTest::mouseClick(w->dxBarLargeButton3, Qt::LeftButton); // returns when the window has closed
         QVERIFY(framed);
-        QCOMPARE(labels, (QStringList{"Ürün Adı", "Ürün Sürümü", "E-Mail", "Web Adresi", "Gsm No", "Telefon"}));
+        QCOMPARE(labels,
+                 (QStringList{"Ürün Adı", "Ürün Sürümü", "E-Mail", "Web Adresi", "Gsm No", "Telefon"}));
         QCOMPARE(values.value(0), QStringLiteral(": Nesko Saklamo Programı"));
         QCOMPARE(values.value(1), QStringLiteral(": 1.0.2"));
         for (const QString& value : values)

@@ -39,8 +39,10 @@ private slots:
 
     // The groups are the Base64 ones: most significant bits first, the last group padded with zeros.
     void bitOrderMatchesBase64() {
-        const QString base64 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-        for (const QByteArray& sample : {QByteArray("M"), QByteArray("Ma"), QByteArray("Man"), QByteArray("\xff\x01\x80\x7f")}) {
+        const QString base64 =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        for (const QByteArray& sample :
+             {QByteArray("M"), QByteArray("Ma"), QByteArray("Man"), QByteArray("\xff\x01\x80\x7f")}) {
             QString mapped;
             for (const QChar ch : encode(sample))
                 mapped += base64.at(kTable.indexOf(ch));
@@ -82,8 +84,8 @@ private slots:
         QTest::newRow("one character") << abcd.left(1) << QByteArray();
         QTest::newRow("foreign first") << QStringLiteral("=") + abcd << QByteArray();
         QTest::newRow("blank after two") << abcd.left(2) + u' ' + abcd.mid(2) << QByteArray("a");
-        QTest::newRow("foreign after four") << abcd.left(4) + QStringLiteral("ş") + abcd.mid(4)
-                                            << QByteArray("abc");
+        QTest::newRow("foreign after four")
+            << abcd.left(4) + QStringLiteral("ş") + abcd.mid(4) << QByteArray("abc");
         QTest::newRow("leftover bits dropped") << abcd.left(5) << QByteArray("abc");
     }
     void foreignCharacterStopsDecoding() {
