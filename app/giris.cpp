@@ -311,6 +311,7 @@ void TFrm_Giris::writeRememberedLogin() {
     acilis.save();
 }
 
+// The desktop's default browser decides its own window state; a maximised window cannot be asked for.
 void TFrm_Giris::openWebAddress() {
     ui::runCommand(this, [] {
         const QUrl url(QStringLiteral("http://") + contact::webAddress());

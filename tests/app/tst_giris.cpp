@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +384,21 @@ private slots:
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QVERIFY(!Frm_Ana_Form);
         QCOMPARE(fileBytes(m_data->acilisPath()), before);
+    }
+
+    // The login has happened once the main window exists: a settings file that cannot be written
+    // is reported, and the login window still gives way to the main window.
+    void unwritableAcilisStillLogsIn() {
+        QVERIFY(QDir().mkpath(m_data->acilisPath()));
+        auto* w = openWindow();
+        const int shown = m_hook->count();
+        type(w, QStringLiteral("ABC"), QStringLiteral("ADMIN"), QStringLiteral("Gizli1"));
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        QCOMPARE(m_hook->count(), shown + 1);
+        QCOMPARE(m_hook->last().caption, QStringLiteral("Nesko Saklamo 1.0.2"));
+        QCOMPARE(m_hook->last().icon, MessageIcon::Stop);
+        verifyLoggedIn(QStringLiteral("ABC"), QStringLiteral("ADMIN"));
+        QVERIFY(QDir(m_data->acilisPath()).removeRecursively());
     }
 
     void companyAddedAfterOpeningIsFound() {
