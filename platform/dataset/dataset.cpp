@@ -222,6 +222,7 @@ void Dataset::runSelect() {
     describe(*m_cursor);
     m_rows.clear();
     m_visible.clear();
+    m_addedKeys.clear();
     m_buffer.reset();
     m_insertAt = -1;
     fetchRows(m_fetchBatch, false);
@@ -285,7 +286,11 @@ void Dataset::fetchRows(int wanted, bool announce) {
     if (!m_cursor || !m_cursor->isOpen()) return;
     const int before = rowCount();
     int got = 0;
+    const int keyIndex = m_addedKeys.isEmpty() ? -1 : fieldIndex(m_keyField);
     while ((wanted < 0 || got < wanted) && m_cursor->fetch()) {
+        // A row this dataset already holds (inserted here, or located by key ahead of the
+        // cursor) may still come from the server later: it is not taken twice.
+        if (keyIndex >= 0 && m_addedKeys.contains(m_cursor->value(keyIndex).toString())) continue;
         m_rows.push_back(readRow(*m_cursor));
         const int stored = static_cast<int>(m_rows.size()) - 1;
         if (passes(stored)) {
@@ -382,6 +387,57 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value) {
             return true;
         }
     }
+}
+
+int Dataset::findKey(const QVariant& key, bool announce, int scanUpTo) {
+    const int keyIndex = fieldIndex(m_keyField);
+    if (keyIndex < 0 || key.isNull()) return -1;
+    for (int row = 0;; ++row) {
+        if (row >= rowCount()) {
+            if (allFetched() || row >= scanUpTo) break;
+            fetchRows(m_fetchBatch, announce);
+            if (row >= rowCount()) break;
+        }
+        if (sameValue(value(row, keyIndex), key)) return row;
+    }
+    if (allFetched()) return -1;
+    if (m_table.isEmpty() && m_refreshSql.isEmpty()) {
+        // Without a statement that reads one row, walk the cursor.
+        for (int row = rowCount(); !allFetched();) {
+            fetchRows(m_fetchBatch, announce);
+            for (; row < rowCount(); ++row)
+                if (sameValue(value(row, keyIndex), key)) return row;
+        }
+        return -1;
+    }
+    // Not fetched yet: read that one row by its key instead of walking the cursor to it.
+    Row row;
+    row.values.assign(m_fields.size(), QVariant());
+    row.values[static_cast<size_t>(keyIndex)] = key;
+    fb::Statement& refresh = cached(m_refresh, refreshSql());
+    applyMasterParams(refresh);
+    bindParams(refresh, &row, false);
+    refresh.execute();
+    const bool found = refresh.fetch();
+    if (found) row = readRow(refresh);
+    refresh.close();
+    if (!found) return -1;
+    m_addedKeys.insert(key.toString());
+    m_rows.push_back(row);
+    const int stored = static_cast<int>(m_rows.size()) - 1;
+    if (!passes(stored)) return -1;
+    m_visible.push_back(stored);
+    if (announce) emit rowInserted(rowCount() - 1);
+    return rowCount() - 1;
+}
+
+bool Dataset::locateKey(const QVariant& key) {
+    requireBrowse("locateKey");
+    const int row = findKey(key, true, 0);
+    if (row < 0) return false;
+    setCurrent(row, true);
+    m_bof = m_eof = false;
+    return true;
 }
 
 // --- Values -----------------------------------------------------------------------------------
@@ -498,6 +554,7 @@ void Dataset::startNewRow(int position) {
                 m_transaction->attachment().nextGeneratorValue(m_generator);
     }
 
+    if (!keyValue(row).isNull()) m_addedKeys.insert(keyValue(row).toString());
     // The new row joins the rows at once so that views show it; post keeps it, cancel removes it.
     const int stored = static_cast<int>(m_rows.size());
     m_rows.push_back(row);
@@ -587,6 +644,7 @@ void Dataset::cancel() {
     if (inserting) {
         const int row = m_current;
         const int storedIndex = m_visible[static_cast<size_t>(row)];
+        m_addedKeys.remove(keyValue(m_rows[static_cast<size_t>(storedIndex)]).toString());
         m_visible.erase(m_visible.begin() + row);
         m_rows.erase(m_rows.begin() + storedIndex);
         for (int& v : m_visible)
@@ -646,17 +704,9 @@ void Dataset::reread() {
     // Stand on the same row again: by its key where the dataset has one, else by position.
     int row = m_visible.empty() ? -1 : 0;
     if (!key.isNull()) {
-        for (int i = 0;; ++i) {
-            if (i >= rowCount()) {
-                if (allFetched()) break;
-                fetchRows(m_fetchBatch, false);
-                if (i >= rowCount()) break;
-            }
-            if (sameValue(value(i, keyIndex), key)) {
-                row = i;
-                break;
-            }
-        }
+        // Rows are usually where they were: look there first, in the cursor's order.
+        const int found = findKey(key, false, oldRow + 2 * m_fetchBatch);
+        if (found >= 0) row = found;
     } else if (oldRow > 0) {
         while (oldRow >= rowCount() && !allFetched())
             fetchRows(m_fetchBatch, false);

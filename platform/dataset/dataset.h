@@ -9,6 +9,7 @@
 #include "platform/fb/fb.h"
 
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -109,6 +110,10 @@ public:
     // Moves to the first row whose field equals `value` exactly (text case-sensitive).
     // Stays where it is and returns false when there is none.
     bool locate(const QString& field, const QVariant& value);
+    // Moves to the row whose key equals `key`. A row the cursor has not reached yet is read on
+    // its own by its key (and joins the rows at the end) instead of walking every row before it.
+    // Returns false, staying put, when no such row exists.
+    bool locateKey(const QVariant& key);
 
     // --- Values ------------------------------------------------------------------------
     // The value of the current row (the edit buffer while editing); null without a row.
@@ -129,7 +134,8 @@ public:
     void remove(); // deletes the current row in the database and from the dataset
     // Reads the current row again from the database.
     void refreshRow();
-    // Re-runs the select and stands on the same row again (by key) where it still exists.
+    // Re-runs the select and stands on the same row again (by key, read on its own when the
+    // cursor has not reached it) where it still exists.
     void reread();
 
     // --- Filter -----------------------------------------------------------------------
@@ -170,6 +176,7 @@ private:
     void readBack(Row& row, const QVariant& key);
     void startNewRow(int position);
     void rebuildVisible();
+    int findKey(const QVariant& key, bool announce, int scanUpTo);
     bool passes(int storedRow) const;
     std::vector<QString> tableColumns() const;
     QVariant keyValue(const Row& row) const;
@@ -200,6 +207,7 @@ private:
 
     // The row being edited or inserted, and where it goes.
     std::optional<Row> m_buffer;
+    QSet<QString> m_addedKeys; // keys of rows that joined outside the cursor
     int m_insertAt = -1;
 
     std::unique_ptr<fb::Statement> m_cursor;

@@ -222,6 +222,34 @@ private slots:
         QCOMPARE(master.rowCount(), 29);
     }
 
+    // A row far beyond what was fetched is read by its key, not by walking the cursor, and
+    // is not taken twice when the cursor reaches it later; the same holds for inserted rows.
+    void locateKeyReadsAheadOfTheCursor() {
+        for (int i = 1; i <= 50; ++i)
+            exec(QStringLiteral("INSERT INTO MASTER (ID, NAME) VALUES (%1, 'n%1')").arg(i));
+        m_tr->commitRetaining();
+        m_db->executeImmediate("ALTER SEQUENCE GEN_MASTER_ID RESTART WITH 100");
+        Dataset master;
+        setUpMaster(master);
+        master.setSelectSql("select * from master order by id");
+        master.setFetchBatch(5);
+        master.open();
+        QVERIFY(master.locateKey(40));
+        QCOMPARE(master.rowCount(), 6);
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("n40"));
+        QVERIFY(!master.locateKey(99));
+        QCOMPARE(master.value("ID").toInt(), 40);
+        master.insert();
+        const int added = master.value("ID").toInt();
+        master.post();
+        m_tr->commitRetaining();
+        master.reread();
+        QCOMPARE(master.value("ID").toInt(), added);
+        QVERIFY(!master.allFetched()); // found without reading every row
+        master.fetchAll();
+        QCOMPARE(master.rowCount(), 51); // every row once
+    }
+
     void editCancelAndPostFailureKeepState() {
         exec("INSERT INTO MASTER (ID, NAME) VALUES (1, 'a')");
         exec("INSERT INTO MASTER (ID, NAME) VALUES (2, 'b')");
