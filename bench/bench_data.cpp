@@ -1,0 +1,336 @@
+// bench_data: times the data layer against plain client calls on a deposit database of a
+// million slips (generated once into the folder given, then reused). See README.md.
+
+#include "bench/benchdb.h"
+#include "bench/rawfb.h"
+#include "data/datamodul.h"
+#include "platform/dataset/dataset.h"
+#include "platform/fb/fb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+void say(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// CPU time of this thread: the embedded engine runs in the calling thread, so this is the
+// work of one fetch without the waits that other programs on the machine cause.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Sample {
+    double wall = 0; // ms
+    double cpu = 0;  // ms
+};
+
+Sample measure(const std::function<void()>& work) {
+    QElapsedTimer t;
+    const double cpu0 = threadCpuMs();
+    t.start();
+    work();
+    return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu0};
+}
+
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
+// The literal form of a moment in a list statement: day first, the time only when not midnight.
+QString literal(const QDateTime& t) {
+    return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("dd.MM.yyyy"))
+                                   : t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+struct Options {
+    QString folder;
+    qint64 slips = 1000000;
+    int runs = 5;
+    int rounds = 200;
+    QDate month = QDate(2023, 3, 1);
+};
+
+int usage() {
+    std::fputs("Usage: bench_data FOLDER [--slips N] [--runs N] [--rounds N] [--month YYYY-MM]\n"
+               "  FOLDER    where the generated database is kept (created on the first run, reused after)\n"
+               "  --slips   slips in the database (default 1000000, two lines each)\n"
+               "  --runs    timed runs of each month statement (default 5; the median is shown)\n"
+               "  --rounds  add-a-line round trips per side (default 200)\n"
+               "  --month   the month listed (default 2023-03; the data spans 2021-01 to 2024-12)\n",
+               stderr);
+    return 2;
+}
+
+void ensureDatabase(const QString& path, qint64 slips) {
+    if (QFileInfo::exists(path)) {
+        say(QStringLiteral("Database: %1 (reused)").arg(path));
+        return;
+    }
+    // Built under another name and renamed when complete, so an interrupted run is never reused.
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    say(QStringLiteral("Database: %1 (generating %2 slips, two lines each)").arg(path).arg(slips));
+    QElapsedTimer t;
+    t.start();
+    benchdb::create(part, slips, [](const benchdb::Progress& p) {
+        if (!p.phase.isEmpty())
+            say(QStringLiteral("  %1 after %2 s").arg(p.phase).arg(p.seconds, 0, 'f', 1));
+        else if (p.slips % 100000 == 0)
+            say(QStringLiteral("  %1 slips, %2 s, %3 slips/s")
+                    .arg(p.slips)
+                    .arg(p.seconds, 0, 'f', 1)
+                    .arg(double(p.slips) / std::max(p.seconds, 0.001), 0, 'f', 0));
+    });
+    if (!QFile::rename(part, path)) throw fb::Error(QStringLiteral("cannot rename %1").arg(part));
+    say(QStringLiteral("  generated in %1 s").arg(double(t.elapsed()) / 1000.0, 0, 'f', 1));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--slips") && hasValue)
+            o.slips = args.at(++i).toLongLong();
+        else if (a == QLatin1String("--runs") && hasValue)
+            o.runs = args.at(++i).toInt();
+        else if (a == QLatin1String("--rounds") && hasValue)
+            o.rounds = args.at(++i).toInt();
+        else if (a == QLatin1String("--month") && hasValue)
+            o.month = QDate::fromString(args.at(++i) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        else if (!a.startsWith(QLatin1String("--")) && o.folder.isEmpty())
+            o.folder = a;
+        else
+            return usage();
+    }
+    if (o.folder.isEmpty() || o.slips < 1000 || o.runs < 1 || o.rounds < 1 || !o.month.isValid()) return usage();
+
+    try {
+        QDir().mkpath(o.folder);
+        const QString path =
+            QDir(o.folder).absoluteFilePath(QStringLiteral("EMANET_BENCH_%1.FDB").arg(o.slips));
+        ensureDatabase(path, o.slips);
+
+        // With TZ unset the C library looks at /etc/localtime again for every local time it
+        // converts, which every date-time value read costs; show which case this run measures.
+        say(QStringLiteral("TZ: %1").arg(qEnvironmentVariableIsSet("TZ") ? qEnvironmentVariable("TZ")
+                                                                         : QStringLiteral("(unset)")));
+
+        TFrm_DataModule dm;
+        dm.IBDatabase.setDatabaseName(path);
+        dm.IBDatabase.open();
+        rawfb::Connection raw(path);
+
+        // --- The all-deposits month statement --------------------------------------------------
+        const QDateTime from(o.month, QTime(0, 0));
+        const QDateTime to(o.month.addMonths(1).addDays(-1), QTime(23, 59, 59));
+        const QString range = QStringLiteral("'%1' and '%2'").arg(literal(from), literal(to));
+        const QString head = TFrm_DataModule::kSlipSelect + u' ';
+        const QString plainHead = QStringLiteral("select emanet_fisi.* from emanet_fisi ");
+        const QString where = QStringLiteral("where 1=1  and alis_tarih between %1").arg(range);
+        const QString whereEither = where + QStringLiteral(" OR  veris_tarih between %1").arg(range);
+        const QString order = QStringLiteral("order by evrak_no ");
+        const QString monthSql = head + where + order;
+        const QString plainSql = plainHead + where + order;
+        const QString eitherSql = head + whereEither + order;
+
+        say(QStringLiteral("\nMonth statement (%1 .. %2):\n  %3").arg(literal(from), literal(to), monthSql));
+        say(QStringLiteral("  plan: %1").arg(raw.plan(monthSql).simplified()));
+
+        qint64 rows = 0;
+        auto viaDataset = [&](const QString& sql) {
+            Dataset ds;
+            ds.setTransaction(&dm.Tr_List);
+            ds.setSelectSql(sql);
+            ds.open();
+            ds.fetchAll();
+            rows = ds.rowCount();
+            ds.close();
+        };
+        auto viaStatement = [&](const QString& sql) {
+            fb::Statement st(dm.Tr_List, sql);
+            st.execute();
+            const int columns = static_cast<int>(st.columns().size());
+            qint64 n = 0;
+            while (st.fetch()) {
+                for (int c = 0; c < columns; ++c)
+                    (void)st.value(c);
+                ++n;
+            }
+            rows = n;
+        };
+        auto viaRaw = [&](const QString& sql) { rows = raw.fetchAll(sql).rows; };
+
+        struct Timing {
+            QString name;
+            std::function<void()> work;
+            std::vector<double> wall, cpu;
+            qint64 rows = 0;
+            double best() const { return *std::min_element(wall.begin(), wall.end()); }
+            double bestCpu() const { return *std::min_element(cpu.begin(), cpu.end()); }
+        };
+        std::vector<Timing> timings{
+            {QStringLiteral("Dataset open + fetchAll"), [&] { viaDataset(monthSql); }, {}, {}, 0},
+            {QStringLiteral("fb::Statement, every value read"), [&] { viaStatement(monthSql); }, {}, {}, 0},
+            {QStringLiteral("libfbclient, raw buffers"), [&] { viaRaw(monthSql); }, {}, {}, 0},
+            {QStringLiteral("libfbclient, without SP_CINSI"), [&] { viaRaw(plainSql); }, {}, {}, 0},
+            {QStringLiteral("libfbclient, all-deposits OR form"), [&] { viaRaw(eitherSql); }, {}, {}, 0},
+        };
+        for (Timing& t : timings) // warm-up: the month's pages into the cache
+            t.work();
+        for (int r = 0; r < o.runs; ++r)
+            for (Timing& t : timings) {
+                const Sample sample = measure(t.work);
+                t.wall.push_back(sample.wall);
+                t.cpu.push_back(sample.cpu);
+                t.rows = rows;
+            }
+        say(QStringLiteral("  %1 %2 %3 %4 %5")
+                .arg(QString().leftJustified(36), QStringLiteral("best ms").rightJustified(9),
+                     QStringLiteral("median ms").rightJustified(10), QStringLiteral("best cpu ms").rightJustified(12),
+                     QStringLiteral("rows").rightJustified(8)));
+        for (const Timing& t : timings)
+            say(QStringLiteral("  %1 %2 %3 %4 %5")
+                    .arg(t.name.leftJustified(36, u'.'))
+                    .arg(t.best(), 9, 'f', 1)
+                    .arg(median(t.wall), 10, 'f', 1)
+                    .arg(t.bestCpu(), 12, 'f', 1)
+                    .arg(t.rows, 8));
+        const Timing &dataset = timings[0], &statement = timings[1], &rawFetch = timings[2], &plain = timings[3];
+        say(QStringLiteral("  (best of %1 runs; ratios of the best wall times, cpu ratios in brackets)").arg(o.runs));
+        say(QStringLiteral("  dataset / libfbclient     = %1 (%2)  target <= 1.3")
+                .arg(dataset.best() / rawFetch.best(), 0, 'f', 2)
+                .arg(dataset.bestCpu() / rawFetch.bestCpu(), 0, 'f', 2));
+        say(QStringLiteral("  dataset / fb::Statement   = %1 (%2)")
+                .arg(dataset.best() / statement.best(), 0, 'f', 2)
+                .arg(dataset.bestCpu() / statement.bestCpu(), 0, 'f', 2));
+        say(QStringLiteral("  with / without SP_CINSI   = %1 (%2)  target <= 2.0")
+                .arg(rawFetch.best() / plain.best(), 0, 'f', 2)
+                .arg(rawFetch.bestCpu() / plain.bestCpu(), 0, 'f', 2));
+        say(QStringLiteral("  all-deposits plan: %1").arg(raw.plan(eitherSql).simplified()));
+
+        // --- Add a line to a slip, post it, re-read the slip ------------------------------------
+        Dataset& slips = dm.Tbl_Emanet_Fis;
+        Dataset& lines = dm.Tbl_Emanet_Fis_Satir;
+        slips.open();
+        lines.open();
+        const int needed = 2 * o.rounds + 10;
+        while (slips.rowCount() < needed && slips.fetchMore(needed - slips.rowCount()) > 0) {
+        }
+        const int idField = slips.fieldIndex(QStringLiteral("ID"));
+
+        fb::Statement gen(dm.Tr_Edit, QStringLiteral("SELECT GEN_ID(GEN_EMANET_CINSI_ID, 1) FROM RDB$DATABASE"));
+        fb::Statement insert(dm.Tr_Edit, lines.insertSql());
+        fb::Statement lineBack(dm.Tr_Edit, lines.refreshSql());
+        fb::Statement slipBack(dm.Tr_Edit, slips.refreshSql());
+        say(QStringLiteral("\nAdd-a-line round trip (%1 rounds each side, on %2 slips):").arg(o.rounds).arg(2 * o.rounds));
+        say(QStringLiteral("  insert:       %1").arg(insert.sql().simplified()));
+        say(QStringLiteral("  line re-read: %1").arg(lineBack.sql().simplified()));
+        say(QStringLiteral("  slip re-read: %1").arg(slipBack.sql().simplified()));
+
+        auto datasetRound = [&](int row, int kind) {
+            slips.moveTo(row); // the lines follow their slip (not timed)
+            return measure([&] {
+                lines.append();
+                lines.setValue(QStringLiteral("EMANET_ID"), slips.value(QStringLiteral("ID")));
+                lines.setValue(QStringLiteral("CINSI_ID"), kind);
+                lines.post();
+                slips.refreshRow();
+            });
+        };
+        auto rawRound = [&](int row, int kind) {
+            const QVariant slipId = slips.value(row, idField);
+            return measure([&] {
+                gen.execute();
+                gen.fetch();
+                const QVariant lineId = gen.value(0);
+                gen.close();
+                insert.clearParams();
+                insert.setParam(QStringLiteral("ID"), lineId);
+                insert.setParam(QStringLiteral("EMANET_ID"), slipId);
+                insert.setParam(QStringLiteral("CINSI_ID"), kind);
+                insert.setParam(QStringLiteral("ADET"), 1);
+                insert.setParam(QStringLiteral("GUNCEL"), 0);
+                insert.execute();
+                for (fb::Statement* back : {&lineBack, &slipBack}) {
+                    for (const QString& name : back->paramNames())
+                        back->setParam(name, name == QLatin1String("OLD_ID") && back == &lineBack ? lineId : slipId);
+                    back->execute();
+                    const int columns = static_cast<int>(back->columns().size());
+                    while (back->fetch())
+                        for (int c = 0; c < columns; ++c)
+                            (void)back->value(c);
+                }
+            });
+        };
+        for (int w = 0; w < 5; ++w) { // warm-up: statements prepared, pages cached
+            datasetRound(2 * o.rounds + w, 1 + w % 8);
+            rawRound(2 * o.rounds + 5 + w, 1 + w % 8);
+        }
+        std::vector<double> datasetMs, rawMsRounds, datasetCpu, rawCpu;
+        for (int r = 0; r < o.rounds; ++r) {
+            const Sample d = datasetRound(r, 1 + r % 8);
+            const Sample w = rawRound(o.rounds + r, 1 + r % 8);
+            datasetMs.push_back(d.wall);
+            datasetCpu.push_back(d.cpu);
+            rawMsRounds.push_back(w.wall);
+            rawCpu.push_back(w.cpu);
+        }
+        say(QStringLiteral("  %1 %2 %3 %4")
+                .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
+                     QStringLiteral("median ms").rightJustified(10), QStringLiteral("mean cpu ms").rightJustified(12)));
+        say(QStringLiteral("  %1 %2 %3 %4")
+                .arg(QStringLiteral("Dataset append + post + refreshRow").leftJustified(36, u'.'))
+                .arg(mean(datasetMs), 9, 'f', 3)
+                .arg(median(datasetMs), 10, 'f', 3)
+                .arg(mean(datasetCpu), 12, 'f', 3));
+        say(QStringLiteral("  %1 %2 %3 %4")
+                .arg(QStringLiteral("same statements, fb::Statement").leftJustified(36, u'.'))
+                .arg(mean(rawMsRounds), 9, 'f', 3)
+                .arg(median(rawMsRounds), 10, 'f', 3)
+                .arg(mean(rawCpu), 12, 'f', 3));
+        say(QStringLiteral("  dataset / raw             = %1 (%2)")
+                .arg(median(datasetMs) / median(rawMsRounds), 0, 'f', 2)
+                .arg(mean(datasetCpu) / mean(rawCpu), 0, 'f', 2));
+
+        // Nothing of the round trips stays in the database.
+        slips.close();
+        lines.close();
+        dm.Tr_Edit.rollback();
+        dm.IBDatabase.close();
+    } catch (const fb::Error& e) {
+        std::fprintf(stderr, "bench_data: %s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
