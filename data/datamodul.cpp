@@ -1,6 +1,7 @@
 #include "data/datamodul.h"
 
 #include "data/datamodul_firma.h"
+#include "data/slipnumber.h"
 
 TFrm_DataModule* Frm_DataModule = nullptr;
 
@@ -72,4 +73,27 @@ TFrm_DataModule::~TFrm_DataModule() {
         IBDatabase.close(); // commits what is still pending
     } catch (...) {
     }
+}
+
+QString TFrm_DataModule::nextSlipNumber() {
+    if (!Tbl_Tanimlar.isOpen()) Tbl_Tanimlar.open();
+    if (Tbl_Tanimlar.value(QStringLiteral("FIS_NO")).isNull()) {
+        // The first slip of the database: start the counter at zero. Editing an empty dataset
+        // inserts the settings row. The post stays uncommitted until Tr_Tanim is committed.
+        Tbl_Tanimlar.edit();
+        Tbl_Tanimlar.setValue(QStringLiteral("FIS_NO"), QString::asprintf("%.6d", 0));
+        Tbl_Tanimlar.post();
+    }
+    m_pendingSlipNumber = incrementSlipNumber(Tbl_Tanimlar.value(QStringLiteral("FIS_NO")).toString());
+    return incrementSlipNumber(Tbl_Tanimlar.value(QStringLiteral("FIS_NO")).toString());
+}
+
+void TFrm_DataModule::storePendingSlipNumber() {
+    if (m_pendingSlipNumber.isEmpty()) return;
+    if (!Tbl_Tanimlar.isOpen()) Tbl_Tanimlar.open();
+    Tbl_Tanimlar.edit();
+    Tbl_Tanimlar.setValue(QStringLiteral("FIS_NO"), m_pendingSlipNumber);
+    Tbl_Tanimlar.post();
+    Tr_Tanim.commitRetaining();
+    Tbl_Tanimlar.reread();
 }

@@ -48,6 +48,26 @@ public:
     const NumberFormat miktar_ondalik_format{0, true}; // counts; amounts in the lists
 
     static const QString kSlipSelect; // the select statement of Tbl_Emanet_Fis
+
+    // --- Slip number counter ---------------------------------------------------------------
+    // TANIMLAR.FIS_NO holds the last slip number given out. The next number is offered to each
+    // new slip and kept as the pending slip number; FIS_NO advances only when the slip is saved,
+    // so a cancelled slip's number is offered again.
+
+    // Returns the number that follows FIS_NO and makes it the pending slip number. Opens
+    // Tbl_Tanimlar when it is closed. A null FIS_NO is first set to "000000" (inserting the
+    // settings row when there is none) and posted on Tr_Tanim without a commit, so the first
+    // slip of a database is "000001".
+    QString nextSlipNumber();
+    // The number the last nextSlipNumber() gave out; empty until then.
+    QString pendingSlipNumber() const { return m_pendingSlipNumber; }
+    // The save of a new slip: writes the pending slip number into FIS_NO, posts it, commits
+    // Tr_Tanim with commit-retaining and re-reads Tbl_Tanimlar. Writes nothing while no number
+    // has been given out.
+    void storePendingSlipNumber();
+
+private:
+    QString m_pendingSlipNumber;
 };
 
 extern TFrm_DataModule* Frm_DataModule;
