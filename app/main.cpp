@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 #include "app/datamodules.h"
 #include "app/giris.h"
+#include "platform/fb/fb.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
 #include "platform/ui/translations.h"
@@ -12,6 +13,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(ui::applicationTitle());
     ui::installTurkishTranslations(app);
     ui::applySilverLook(app);
+    // A termination signal (log-out, shut-down) closes the windows like the user would, so every
+    // window ends its unit of work and the connections close in order.
+    fb::setTerminationHandler([] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
 
     // The login window creates the data modules; a successful login creates the main window.
     auto* login = new TFrm_Giris;

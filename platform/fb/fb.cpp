@@ -5,7 +5,13 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimeZone>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -114,6 +120,57 @@ QTime decodeTime(ISC_TIME t) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Termination signals
+//
+// The client library installs its own SIGINT/SIGTERM handlers when it starts its engine, and then
+// shuts its connections down from another thread while the program still uses them. Once a
+// database is open we put our handlers back in place: they only write a byte to a pipe, and the
+// program's handler runs in the event loop that reads it.
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+bool g_signalsInstalled = false;
+
+std::function<void()>& terminationHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+extern "C" void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void installSignalHandlers() {
+    if (!terminationHandler() || g_signalPipe[1] < 0) return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    g_signalsInstalled = true;
+}
+
+} // namespace
+
+void setTerminationHandler(std::function<void()> handler) {
+    terminationHandler() = std::move(handler);
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* notifier =
+            new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+            char buffer[16];
+            while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+            }
+            if (terminationHandler()) terminationHandler()();
+        });
+    }
+    installSignalHandlers();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Error
@@ -233,6 +290,7 @@ void Attachment::open(const ConnectionParams& params) {
                                           reinterpret_cast<const unsigned char*>(dpb.constData()));
     });
     d->database = params.database;
+    installSignalHandlers(); // after the engine has put its own in place
 }
 
 void Attachment::close() {

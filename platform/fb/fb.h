@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -44,6 +45,12 @@ struct ConnectionParams {
     QString password;
     int dialect = 3;
 };
+
+// The client library takes over SIGINT and SIGTERM once a database is open and would shut its
+// connections down under the program's feet. With a handler set (from the main thread, once the
+// application object exists), such a signal instead calls `handler` from the event loop, so that
+// the program can close its windows and connections in order.
+void setTerminationHandler(std::function<void()> handler);
 
 class Transaction;
 class Statement;

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using fb::Attachment;
 using fb::Statement;
 using fb::Transaction;
@@ -254,6 +256,20 @@ private slots:
         tr.commitRetaining();
         db.nextGeneratorValue("GEN_T_ID");
         QVERIFY(!tr.hasPendingChanges());
+    }
+
+    // A termination signal reaches the program's handler in its event loop, and the connection
+    // stays usable until the program closes it itself.
+    void terminationSignalGoesToTheProgram() {
+        int calls = 0;
+        fb::setTerminationHandler([&calls] { ++calls; });
+        Attachment db;
+        db.open(params());
+        std::raise(SIGTERM);
+        QTRY_COMPARE(calls, 1);
+        Transaction tr(db);
+        QCOMPARE(count(tr, "SELECT COUNT(*) FROM RDB$DATABASE"), qint64(1));
+        fb::setTerminationHandler([] {});
     }
 
     // A unit of work that stays running all day must not hold the oldest-active marker back.
