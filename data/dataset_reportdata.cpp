@@ -1,0 +1,33 @@
+#include "data/dataset_reportdata.h"
+
+#include "platform/dataset/dataset.h"
+
+void DatasetReportData::setSource(Dataset* source, Rows rows) {
+    m_source = source;
+    m_rows = rows;
+}
+
+QStringList DatasetReportData::fieldNames() const {
+    QStringList names;
+    if (!m_source || !m_source->isOpen()) return names;
+    for (const Field& field : m_source->fields())
+        names.append(field.name);
+    return names;
+}
+
+int DatasetReportData::rowCount() const {
+    if (!m_source || !m_source->isOpen()) return 0;
+    // A list report must show every row of the list, not only those fetched for the grid so far.
+    if (m_rows == Rows::All && !m_source->allFetched()) m_source->fetchAll();
+    return m_source->rowCount();
+}
+
+int DatasetReportData::currentRow() const {
+    if (!m_source || !m_source->isOpen()) return -1;
+    return m_source->currentRow();
+}
+
+QVariant DatasetReportData::value(int row, const QString& field) const {
+    if (!m_source || !m_source->isOpen()) return {};
+    return m_source->value(row, m_source->fieldIndex(field));
+}
