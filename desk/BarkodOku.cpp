@@ -1,0 +1,178 @@
+#include "desk/BarkodOku.h"
+
+#include "data/datamodul.h"
+#include "platform/ui/errorbox.h"
+#include "platform/ui/messages.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+TFrm_BarkodOku* Frm_BarkodOku = nullptr;
+int BarkodBulundu = 0;
+
+namespace {
+
+constexpr int kClientWidth = 311;
+constexpr int kClientHeight = 133;
+
+QFont tahoma(int points, bool bold) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TFrm_BarkodOku::TFrm_BarkodOku(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    Frm_BarkodOku = this;
+    setObjectName(QStringLiteral("Frm_BarkodOku"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Barkod Okut"));
+    setFont(tahoma(9, false));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    cxGroupBox1 = new QGroupBox(QStringLiteral(" Barkod Okutunuz "), this);
+    cxGroupBox1->setObjectName(QStringLiteral("cxGroupBox1"));
+    cxGroupBox1->setFont(tahoma(12, true));
+    cxGroupBox1->setAccessibleName(QStringLiteral("Barkod Okutunuz"));
+
+    Ed_Barkod = new QLineEdit(cxGroupBox1);
+    Ed_Barkod->setObjectName(QStringLiteral("Ed_Barkod"));
+    Ed_Barkod->setAccessibleName(QStringLiteral("Barkod"));
+    Ed_Barkod->setFont(tahoma(16, true));
+    Ed_Barkod->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFFF; }"));
+    connect(Ed_Barkod, &QLineEdit::returnPressed, this, &TFrm_BarkodOku::Ed_BarkodEnter);
+
+    cxButton2 = new QPushButton(QStringLiteral("Kapat"), this);
+    cxButton2->setObjectName(QStringLiteral("cxButton2"));
+    cxButton2->setAccessibleName(QStringLiteral("Kapat"));
+    cxButton2->setFont(tahoma(9, true));
+    // Enter belongs to the barcode field: the button must not be the dialog's default.
+    cxButton2->setAutoDefault(false);
+    cxButton2->setDefault(false);
+    cxButton2->setMinimumWidth(90);
+    connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
+
+    // Esc closes the window whichever control has the focus.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::close);
+
+    auto* groupLayout = new QVBoxLayout(cxGroupBox1);
+    groupLayout->setContentsMargins(8, 6, 8, 8);
+    groupLayout->addWidget(Ed_Barkod);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cxButton2);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(8, 4, 8, 8);
+    main->setSpacing(6);
+    main->addWidget(cxGroupBox1);
+    main->addStretch();
+    main->addLayout(buttons);
+
+    Ed_Barkod->setFocus();
+}
+
+TFrm_BarkodOku::~TFrm_BarkodOku() {
+    if (Frm_BarkodOku == this) Frm_BarkodOku = nullptr;
+}
+
+bool TFrm_BarkodOku::execute(QWidget* parent) {
+    auto* window = new TFrm_BarkodOku(parent);
+    window->exec();
+    return BarkodBulundu == 1;
+}
+
+void TFrm_BarkodOku::showEvent(QShowEvent* event) {
+    BarkodBulundu = 0;
+    QDialog::showEvent(event);
+    // Centred on the main window (the parent), or on the screen without one.
+    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
+                                      : (screen() ? screen()->availableGeometry() : QRect());
+    if (over.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(over.center());
+        move(frame.topLeft());
+    }
+    Ed_Barkod->setFocus();
+}
+
+void TFrm_BarkodOku::Ed_BarkodEnter() {
+    const QString barcode = Ed_Barkod->text();
+    if (barcode.isEmpty()) return;
+    ui::runCommand(this, [&] { lookUp(barcode); });
+}
+
+void TFrm_BarkodOku::lookUp(const QString& barcode) {
+    TFrm_DataModule& dm = *Frm_DataModule;
+    if (!dm.Tr_Edit.isActive()) dm.Tr_Edit.start();
+
+    dm.Tbl_Genel.close();
+    dm.Tbl_Genel.clearSql();
+    dm.Tbl_Genel.addLine(QStringLiteral("SELECT * FROM emanet_fisi WHERE BARKOD=:P1"));
+    dm.Tbl_Genel.setParam(QStringLiteral("P1"), barcode);
+    dm.Tbl_Genel.execute();
+    if (dm.Tbl_Genel.rowCount() == 0) {
+        ui::warning(this, QStringLiteral("Barkod Bulunamadı !"));
+        Ed_Barkod->clear();
+        Ed_Barkod->setFocus();
+        return;
+    }
+    const QVariant slipId = dm.Tbl_Genel.value(QStringLiteral("id"));
+
+    // Open the slips afresh, so that no row read earlier stands in for a slip that another
+    // workstation has deleted since, and move to the slip by its key: a slip the cursor has not
+    // reached is read on its own rather than by walking every slip before it.
+    Dataset& slip = dm.Tbl_Emanet_Fis;
+    if (slip.isEditing()) slip.cancel();
+    slip.close();
+    slip.open();
+    if (!slip.locateKey(slipId)) {
+        slipNotMarkable();
+        return;
+    }
+    if (!dm.Tbl_Emanet_Fis_Satir.isOpen()) dm.Tbl_Emanet_Fis_Satir.open();
+
+    slip.edit();
+    slip.setValue(QStringLiteral("VERIS_TARIH"), QDateTime::currentDateTime());
+    slip.setValue(QStringLiteral("TESLIMAT"), 1);
+    try {
+        slip.post();
+    } catch (...) {
+        // A refusal of the database: nothing is marked and the slip is left as it was read.
+        slip.cancel();
+        throw;
+    }
+    // The update is written by key; when the slip vanished between the move and the post it
+    // changed nothing, and no slip may be reported as marked.
+    Query check(dm.Tr_Edit);
+    check.addLine(QStringLiteral("SELECT ID FROM emanet_fisi WHERE ID=:P1"));
+    check.setParam(QStringLiteral("P1"), slipId);
+    check.execute();
+    if (check.rowCount() == 0) {
+        slip.close();
+        slipNotMarkable();
+        return;
+    }
+    slip.edit();
+
+    BarkodBulundu = 1;
+    close();
+}
+
+void TFrm_BarkodOku::slipNotMarkable() {
+    ui::warning(this, QStringLiteral("Barkodun fişi bulunamadı; başka bir bilgisayarda silinmiş olabilir !"));
+    Ed_Barkod->clear();
+    Ed_Barkod->setFocus();
+}
