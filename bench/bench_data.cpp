@@ -14,8 +14,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -47,7 +47,6 @@ Sample measure(const std::function<void()>& work) {
     work();
     return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu0};
 }
-
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -133,7 +132,8 @@ int main(int argc, char* argv[]) {
         else
             return usage();
     }
-    if (o.folder.isEmpty() || o.slips < 1000 || o.runs < 1 || o.rounds < 1 || !o.month.isValid()) return usage();
+    if (o.folder.isEmpty() || o.slips < 1000 || o.runs < 1 || o.rounds < 1 || !o.month.isValid())
+        return usage();
 
     try {
         QDir().mkpath(o.folder);
@@ -217,7 +217,8 @@ int main(int argc, char* argv[]) {
             }
         say(QStringLiteral("  %1 %2 %3 %4 %5")
                 .arg(QString().leftJustified(36), QStringLiteral("best ms").rightJustified(9),
-                     QStringLiteral("median ms").rightJustified(10), QStringLiteral("best cpu ms").rightJustified(12),
+                     QStringLiteral("median ms").rightJustified(10),
+                     QStringLiteral("best cpu ms").rightJustified(12),
                      QStringLiteral("rows").rightJustified(8)));
         for (const Timing& t : timings)
             say(QStringLiteral("  %1 %2 %3 %4 %5")
@@ -226,8 +227,10 @@ int main(int argc, char* argv[]) {
                     .arg(median(t.wall), 10, 'f', 1)
                     .arg(t.bestCpu(), 12, 'f', 1)
                     .arg(t.rows, 8));
-        const Timing &dataset = timings[0], &statement = timings[1], &rawFetch = timings[2], &plain = timings[3];
-        say(QStringLiteral("  (best of %1 runs; ratios of the best wall times, cpu ratios in brackets)").arg(o.runs));
+        const Timing &dataset = timings[0], &statement = timings[1], &rawFetch = timings[2],
+                     &plain = timings[3];
+        say(QStringLiteral("  (best of %1 runs; ratios of the best wall times, cpu ratios in brackets)")
+                .arg(o.runs));
         say(QStringLiteral("  dataset / libfbclient     = %1 (%2)  target <= 1.3")
                 .arg(dataset.best() / rawFetch.best(), 0, 'f', 2)
                 .arg(dataset.bestCpu() / rawFetch.bestCpu(), 0, 'f', 2));
@@ -249,11 +252,14 @@ int main(int argc, char* argv[]) {
         }
         const int idField = slips.fieldIndex(QStringLiteral("ID"));
 
-        fb::Statement gen(dm.Tr_Edit, QStringLiteral("SELECT GEN_ID(GEN_EMANET_CINSI_ID, 1) FROM RDB$DATABASE"));
+        fb::Statement gen(dm.Tr_Edit,
+                          QStringLiteral("SELECT GEN_ID(GEN_EMANET_CINSI_ID, 1) FROM RDB$DATABASE"));
         fb::Statement insert(dm.Tr_Edit, lines.insertSql());
         fb::Statement lineBack(dm.Tr_Edit, lines.refreshSql());
         fb::Statement slipBack(dm.Tr_Edit, slips.refreshSql());
-        say(QStringLiteral("\nAdd-a-line round trip (%1 rounds each side, on %2 slips):").arg(o.rounds).arg(2 * o.rounds));
+        say(QStringLiteral("\nAdd-a-line round trip (%1 rounds each side, on %2 slips):")
+                .arg(o.rounds)
+                .arg(2 * o.rounds));
         say(QStringLiteral("  insert:       %1").arg(insert.sql().simplified()));
         say(QStringLiteral("  line re-read: %1").arg(lineBack.sql().simplified()));
         say(QStringLiteral("  slip re-read: %1").arg(slipBack.sql().simplified()));
@@ -284,7 +290,8 @@ int main(int argc, char* argv[]) {
                 insert.execute();
                 for (fb::Statement* back : {&lineBack, &slipBack}) {
                     for (const QString& name : back->paramNames())
-                        back->setParam(name, name == QLatin1String("OLD_ID") && back == &lineBack ? lineId : slipId);
+                        back->setParam(name, name == QLatin1String("OLD_ID") && back == &lineBack ? lineId
+                                                                                                  : slipId);
                     back->execute();
                     const int columns = static_cast<int>(back->columns().size());
                     while (back->fetch())
@@ -308,7 +315,8 @@ int main(int argc, char* argv[]) {
         }
         say(QStringLiteral("  %1 %2 %3 %4")
                 .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
-                     QStringLiteral("median ms").rightJustified(10), QStringLiteral("mean cpu ms").rightJustified(12)));
+                     QStringLiteral("median ms").rightJustified(10),
+                     QStringLiteral("mean cpu ms").rightJustified(12)));
         say(QStringLiteral("  %1 %2 %3 %4")
                 .arg(QStringLiteral("Dataset append + post + refreshRow").leftJustified(36, u'.'))
                 .arg(mean(datasetMs), 9, 'f', 3)

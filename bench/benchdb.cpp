@@ -24,8 +24,8 @@ namespace {
 
 constexpr qint64 kSlipsPerTransaction = 20000;
 
-constexpr std::array<const char16_t*, 8> kKinds{u"Valiz",    u"Çanta",        u"Bavul",         u"Sırt Çantası",
-                                                u"Koli",     u"Bisiklet",     u"Kayak Takımı",  u"Bebek Arabası"};
+constexpr std::array<const char16_t*, 8> kKinds{u"Valiz", u"Çanta",    u"Bavul",        u"Sırt Çantası",
+                                                u"Koli",  u"Bisiklet", u"Kayak Takımı", u"Bebek Arabası"};
 struct Band {
     int unit, first, last, lira;
 };
@@ -40,8 +40,8 @@ constexpr std::array<Band, 10> kBands{{{0, 0, 1, 40},
                                        {3, 1, 1, 1100},
                                        {3, 2, 3, 2500}}};
 constexpr std::array<const char16_t*, 12> kNames{
-    u"Ahmet Yılmaz", u"Ayşe Kaya",   u"Mehmet Demir", u"Fatma Şahin",  u"Mustafa Çelik", u"Zeynep Yıldız",
-    u"Emre Öztürk",  u"Elif Aydın", u"Hüseyin Koç", u"Şule Arslan", u"İbrahim Doğan", u"Özlem Kılıç"};
+    u"Ahmet Yılmaz", u"Ayşe Kaya",  u"Mehmet Demir", u"Fatma Şahin", u"Mustafa Çelik", u"Zeynep Yıldız",
+    u"Emre Öztürk",  u"Elif Aydın", u"Hüseyin Koç",  u"Şule Arslan", u"İbrahim Doğan", u"Özlem Kılıç"};
 
 qint64 fillKinds(fb::Transaction& tr) {
     fb::Statement kind(tr, QStringLiteral("INSERT INTO CINSI (ID, EMANET_CINSI) VALUES (:ID, :AD)"));
@@ -62,7 +62,8 @@ qint64 fillKinds(fb::Transaction& tr) {
             tariff.execute();
         }
     }
-    fb::Statement settings(tr, QStringLiteral("INSERT INTO TANIMLAR (CALISMA_TURU, FIS_NO) VALUES (1, NULL)"));
+    fb::Statement settings(tr,
+                           QStringLiteral("INSERT INTO TANIMLAR (CALISMA_TURU, FIS_NO) VALUES (1, NULL)"));
     settings.execute();
     return static_cast<qint64>(kKinds.size());
 }
@@ -82,13 +83,15 @@ void create(const QString& path, qint64 slips, const std::function<void(const Pr
     const qint64 kinds = fillKinds(tr);
     tr.commit();
 
-    fb::Statement slip(tr, QStringLiteral("INSERT INTO EMANET_FISI (ID, EVRAK_NO, BARKOD, EMANET_ALAN, EMANET_VEREN, "
-                                          "ALIS_TARIH, VERIS_TARIH, ADI_SOYADI, TC_NO, RAF, TAHMINI_TESLIM, "
-                                          "TESLIMAT, NOTLAR, ALINAN_UCRET) VALUES (:ID, :EVRAK_NO, :BARKOD, "
-                                          ":ALAN, :VEREN, :ALIS, :VERIS, :AD, :TC, :RAF, :TAHMINI, :TESLIMAT, "
-                                          ":NOTLAR, :ALINAN)"));
-    fb::Statement line(tr, QStringLiteral("INSERT INTO EMANET_CINSI (ID, EMANET_ID, CINSI_ID) VALUES (:ID, :FIS, "
-                                          ":CINSI)"));
+    fb::Statement slip(
+        tr, QStringLiteral("INSERT INTO EMANET_FISI (ID, EVRAK_NO, BARKOD, EMANET_ALAN, EMANET_VEREN, "
+                           "ALIS_TARIH, VERIS_TARIH, ADI_SOYADI, TC_NO, RAF, TAHMINI_TESLIM, "
+                           "TESLIMAT, NOTLAR, ALINAN_UCRET) VALUES (:ID, :EVRAK_NO, :BARKOD, "
+                           ":ALAN, :VEREN, :ALIS, :VERIS, :AD, :TC, :RAF, :TAHMINI, :TESLIMAT, "
+                           ":NOTLAR, :ALINAN)"));
+    fb::Statement line(tr,
+                       QStringLiteral("INSERT INTO EMANET_CINSI (ID, EMANET_ID, CINSI_ID) VALUES (:ID, :FIS, "
+                                      ":CINSI)"));
 
     QRandomGenerator random(1254);
     const qint64 spanSeconds = firstIntake().secsTo(lastIntake());
@@ -99,8 +102,8 @@ void create(const QString& path, qint64 slips, const std::function<void(const Pr
         const qint64 id = i + 1;
         // Evenly spread, a little jitter inside each slot, so intake order follows the slip number.
         const qint64 slot = spanSeconds / slips;
-        const QDateTime intake =
-            firstIntake().addSecs(i * spanSeconds / slips + (slot > 1 ? qint64(random.bounded(int(slot))) : 0));
+        const QDateTime intake = firstIntake().addSecs(i * spanSeconds / slips +
+                                                       (slot > 1 ? qint64(random.bounded(int(slot))) : 0));
         const bool returned = intake < stillHeldFrom && random.bounded(100) < 97;
         const QString name = QString::fromUtf16(kNames[random.bounded(int(kNames.size()))]);
         QString nine = QString::number(1 + random.bounded(9));
@@ -120,14 +123,17 @@ void create(const QString& path, qint64 slips, const std::function<void(const Pr
                       returned ? QVariant(intake.addSecs(3600 + random.bounded(71 * 3600))) : QVariant());
         slip.setParam(QStringLiteral("AD"), name);
         slip.setParam(QStringLiteral("TC"), demo::identityNumber(nine));
-        slip.setParam(QStringLiteral("RAF"), QStringLiteral("%1-%2").arg(QChar(u'A' + random.bounded(6))).arg(
-                                                 1 + random.bounded(20)));
+        slip.setParam(
+            QStringLiteral("RAF"),
+            QStringLiteral("%1-%2").arg(QChar(u'A' + random.bounded(6))).arg(1 + random.bounded(20)));
         slip.setParam(QStringLiteral("TAHMINI"), intake.addDays(1));
         slip.setParam(QStringLiteral("TESLIMAT"), returned ? 1 : 0);
-        slip.setParam(QStringLiteral("NOTLAR"), random.bounded(100) < 5
-                                                    ? QVariant(QStringLiteral("Kırılacak eşya var, dikkatli taşınmalı."))
-                                                    : QVariant());
-        slip.setParam(QStringLiteral("ALINAN"), returned ? QVariant::fromValue(Decimal(10000, 2)) : QVariant());
+        slip.setParam(QStringLiteral("NOTLAR"),
+                      random.bounded(100) < 5
+                          ? QVariant(QStringLiteral("Kırılacak eşya var, dikkatli taşınmalı."))
+                          : QVariant());
+        slip.setParam(QStringLiteral("ALINAN"),
+                      returned ? QVariant::fromValue(Decimal(10000, 2)) : QVariant());
         slip.execute();
 
         const qint64 first = random.bounded(int(kinds));

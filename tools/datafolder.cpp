@@ -88,11 +88,12 @@ void ensureSettingsRow(const QString& path) {
 }
 
 void addCompany(fb::Transaction& tr, const QString& code, const QString& dataName, bool demo) {
-    fb::Statement st(tr, QStringLiteral(
-                             "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, ADRES_2, POSTA_KODU, ILCE, "
-                             "IL, TELEFON_1, GSM, VERGI_DAIRESI, VERGI_NO, EMAIL_ADRESI, DATA_YOL) "
-                             "VALUES (NEXT VALUE FOR GEN_FIRMA_TANIM_ID, :KOD, :UNVAN, :ADRES1, :ADRES2, :POSTA, "
-                             ":ILCE, :IL, :TEL, :GSM, :VD, :VNO, :MAIL, :DATA_YOL)"));
+    fb::Statement st(
+        tr,
+        QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, ADRES_1, ADRES_2, POSTA_KODU, ILCE, "
+                       "IL, TELEFON_1, GSM, VERGI_DAIRESI, VERGI_NO, EMAIL_ADRESI, DATA_YOL) "
+                       "VALUES (NEXT VALUE FOR GEN_FIRMA_TANIM_ID, :KOD, :UNVAN, :ADRES1, :ADRES2, :POSTA, "
+                       ":ILCE, :IL, :TEL, :GSM, :VD, :VNO, :MAIL, :DATA_YOL)"));
     st.setParam(QStringLiteral("KOD"), code);
     st.setParam(QStringLiteral("DATA_YOL"), dataName);
     if (demo) {
@@ -114,9 +115,10 @@ void addCompany(fb::Transaction& tr, const QString& code, const QString& dataNam
 }
 
 void addAdministrator(fb::Transaction& tr, const QString& name, const QString& password) {
-    fb::Statement st(tr, QStringLiteral("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, "
-                                        "INCELE, YONETICI) VALUES (NEXT VALUE FOR GEN_FIRMA_TANIM_ID, :AD, "
-                                        ":SIFRE, 'True', 'True', 'True', 'True', 'True')"));
+    fb::Statement st(tr,
+                     QStringLiteral("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, "
+                                    "INCELE, YONETICI) VALUES (NEXT VALUE FOR GEN_FIRMA_TANIM_ID, :AD, "
+                                    ":SIFRE, 'True', 'True', 'True', 'True', 'True')"));
     st.setParam(QStringLiteral("AD"), name);
     st.setParam(QStringLiteral("SIFRE"), password);
     st.execute();
@@ -130,7 +132,8 @@ QString dataNameFor(const QDateTime& when) {
 
 InitResult initialiseDataFolder(const InitOptions& options) {
     // --- Checks: nothing is touched before every one of them has passed. ---------------------
-    if (options.dataDir.trimmed().isEmpty()) throw InitError(QStringLiteral("Veri klasörü verilmedi (--data)."));
+    if (options.dataDir.trimmed().isEmpty())
+        throw InitError(QStringLiteral("Veri klasörü verilmedi (--data)."));
     if (options.programDir.trimmed().isEmpty()) throw InitError(QStringLiteral("Program klasörü verilmedi."));
     const bool withCompany = !options.companyCode.isEmpty() || options.demo;
     const QString companyCode = options.companyCode.isEmpty() ? QStringLiteral("DEMO") : options.companyCode;
@@ -162,7 +165,8 @@ InitResult initialiseDataFolder(const InitOptions& options) {
                             .arg(QDir::toNativeSeparators(result.emptyTemplate)));
     const QFileInfo dataInfo(result.dataDir);
     if (dataInfo.exists() && !dataInfo.isDir())
-        throw InitError(QStringLiteral("Veri klasörü bir dosya: %1").arg(QDir::toNativeSeparators(result.dataDir)));
+        throw InitError(
+            QStringLiteral("Veri klasörü bir dosya: %1").arg(QDir::toNativeSeparators(result.dataDir)));
 
     // The settings file is read now, so that an unreadable one stops us before anything is made.
     std::optional<IniFile> settings;
@@ -217,7 +221,8 @@ InitResult initialiseDataFolder(const InitOptions& options) {
             setForcedWrites(result.companyDatabase, false);
             fb::Attachment company;
             company.open(paramsFor(result.companyDatabase));
-            result.slips = demo::fill(company, options.now.isValid() ? options.now : QDateTime::currentDateTime());
+            result.slips =
+                demo::fill(company, options.now.isValid() ? options.now : QDateTime::currentDateTime());
             schema::refreshStatistics(company);
             company.close();
             setForcedWrites(result.companyDatabase, true);

@@ -14,7 +14,8 @@
 // the console. Nothing is left behind when it is thrown.
 class InitError : public std::runtime_error {
 public:
-    explicit InitError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit InitError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -22,13 +23,13 @@ private:
 };
 
 struct InitOptions {
-    QString dataDir;    // the data folder; created when missing
-    QString programDir; // where Ayarlar/Db_Ayar.ini goes
-    QString companyCode;  // empty: no company
-    QString adminName;    // empty: no user
+    QString dataDir;     // the data folder; created when missing
+    QString programDir;  // where Ayarlar/Db_Ayar.ini goes
+    QString companyCode; // empty: no company
+    QString adminName;   // empty: no user
     QString adminPassword;
-    bool demo = false;    // kinds, tariffs, settings and slips in the company's database
-    QDateTime now;        // the moment the data name and the demo slips are taken from
+    bool demo = false; // kinds, tariffs, settings and slips in the company's database
+    QDateTime now;     // the moment the data name and the demo slips are taken from
 };
 
 struct InitResult {

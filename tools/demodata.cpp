@@ -87,21 +87,18 @@ constexpr std::array<Band, 10> kBands{{
 }};
 
 constexpr std::array<const char16_t*, 24> kFirstNames{
-    u"Ahmet", u"Mehmet", u"Ayşe", u"Fatma", u"Mustafa", u"Zeynep", u"Emre", u"Elif",
-    u"Hüseyin", u"Şule", u"İbrahim", u"Özlem", u"Hasan", u"Gülşen", u"Murat", u"Çiğdem",
-    u"Ömer", u"Büşra", u"Yusuf", u"Derya", u"Kemal", u"Sevgi", u"Oğuz", u"İpek"};
-constexpr std::array<const char16_t*, 20> kSurnames{
-    u"Yılmaz", u"Kaya", u"Demir", u"Şahin", u"Çelik", u"Yıldız", u"Yıldırım", u"Öztürk",
-    u"Aydın", u"Özdemir", u"Arslan", u"Doğan", u"Kılıç", u"Aslan", u"Çetin", u"Kara",
-    u"Koç", u"Kurt", u"Özkan", u"Şimşek"};
+    u"Ahmet",   u"Mehmet", u"Ayşe",    u"Fatma", u"Mustafa", u"Zeynep", u"Emre",  u"Elif",
+    u"Hüseyin", u"Şule",   u"İbrahim", u"Özlem", u"Hasan",   u"Gülşen", u"Murat", u"Çiğdem",
+    u"Ömer",    u"Büşra",  u"Yusuf",   u"Derya", u"Kemal",   u"Sevgi",  u"Oğuz",  u"İpek"};
+constexpr std::array<const char16_t*, 20> kSurnames{u"Yılmaz", u"Kaya",     u"Demir",  u"Şahin", u"Çelik",
+                                                    u"Yıldız", u"Yıldırım", u"Öztürk", u"Aydın", u"Özdemir",
+                                                    u"Arslan", u"Doğan",    u"Kılıç",  u"Aslan", u"Çetin",
+                                                    u"Kara",   u"Koç",      u"Kurt",   u"Özkan", u"Şimşek"};
 constexpr std::array<const char16_t*, 3> kStaff{u"Serkan Güneş", u"Nazlı Erdoğan", u"Tolga Akın"};
 constexpr std::array<const char16_t*, 6> kNotes{
-    u"Kırılacak eşya var, dikkatli taşınmalı.",
-    u"Müşteri teslim saatini telefonla bildirecek.",
-    u"Valizin kilidi bozuk, bantla kapatıldı.",
-    u"Koli bantlı, içeriği müşteri beyanına göre kaydedildi.",
-    u"Teslim alırken kimlik gösterecek.",
-    u"Eşyayı yakını teslim alabilir."};
+    u"Kırılacak eşya var, dikkatli taşınmalı.", u"Müşteri teslim saatini telefonla bildirecek.",
+    u"Valizin kilidi bozuk, bantla kapatıldı.", u"Koli bantlı, içeriği müşteri beyanına göre kaydedildi.",
+    u"Teslim alırken kimlik gösterecek.",       u"Eşyayı yakını teslim alabilir."};
 
 struct Customer {
     QString name;
@@ -141,9 +138,10 @@ private:
     void addKinds() {
         fb::Statement kind(m_tr, QStringLiteral("INSERT INTO CINSI (ID, EMANET_CINSI) "
                                                 "VALUES (NEXT VALUE FOR GEN_CINSI_ID, :AD) RETURNING ID"));
-        fb::Statement tariff(m_tr, QStringLiteral("INSERT INTO TARIFE (ID, CINSI_ID, TURU, ILK, SON, UCRET) "
-                                                  "VALUES (NEXT VALUE FOR GEN_TARIFE_ID, :CINSI, :TURU, :ILK, "
-                                                  ":SON, :UCRET)"));
+        fb::Statement tariff(m_tr,
+                             QStringLiteral("INSERT INTO TARIFE (ID, CINSI_ID, TURU, ILK, SON, UCRET) "
+                                            "VALUES (NEXT VALUE FOR GEN_TARIFE_ID, :CINSI, :TURU, :ILK, "
+                                            ":SON, :UCRET)"));
         for (const Kind& k : kKinds) {
             kind.setParam(QStringLiteral("AD"), QString::fromUtf16(k.name));
             kind.execute();
@@ -182,11 +180,12 @@ private:
 
     void prepareSlipStatements() {
         m_slip = std::make_unique<fb::Statement>(
-            m_tr, QStringLiteral("INSERT INTO EMANET_FISI (ID, EVRAK_NO, BARKOD, EMANET_ALAN, EMANET_VEREN, "
-                                 "ALIS_TARIH, VERIS_TARIH, ADI_SOYADI, TC_NO, RAF, TAHMINI_TESLIM, TESLIMAT, "
-                                 "NOTLAR) VALUES (NEXT VALUE FOR GEN_EMANET_FISI_ID, :EVRAK_NO, :BARKOD, "
-                                 ":ALAN, :VEREN, :ALIS, :VERIS, :AD, :TC, :RAF, :TAHMINI, :TESLIMAT, :NOTLAR) "
-                                 "RETURNING ID"));
+            m_tr,
+            QStringLiteral("INSERT INTO EMANET_FISI (ID, EVRAK_NO, BARKOD, EMANET_ALAN, EMANET_VEREN, "
+                           "ALIS_TARIH, VERIS_TARIH, ADI_SOYADI, TC_NO, RAF, TAHMINI_TESLIM, TESLIMAT, "
+                           "NOTLAR) VALUES (NEXT VALUE FOR GEN_EMANET_FISI_ID, :EVRAK_NO, :BARKOD, "
+                           ":ALAN, :VEREN, :ALIS, :VERIS, :AD, :TC, :RAF, :TAHMINI, :TESLIMAT, :NOTLAR) "
+                           "RETURNING ID"));
         m_line = std::make_unique<fb::Statement>(
             m_tr, QStringLiteral("INSERT INTO EMANET_CINSI (ID, EMANET_ID, CINSI_ID) "
                                  "VALUES (NEXT VALUE FOR GEN_EMANET_CINSI_ID, :FIS, :CINSI) RETURNING ID"));
@@ -227,10 +226,10 @@ private:
     // How long the depositor means to leave the items, in minutes.
     int plannedStay() {
         const int r = below(100);
-        if (r < 55) return 60 + below(11 * 60);               // 1 to 12 hours
-        if (r < 80) return 13 * 60 + below(59 * 60);          // 13 to 72 hours
-        if (r < 92) return 4 * 1440 + below(10 * 1440);       // 4 to 14 days
-        return 15 * 1440 + below(30 * 1440);                  // 15 to 45 days
+        if (r < 55) return 60 + below(11 * 60);         // 1 to 12 hours
+        if (r < 80) return 13 * 60 + below(59 * 60);    // 13 to 72 hours
+        if (r < 92) return 4 * 1440 + below(10 * 1440); // 4 to 14 days
+        return 15 * 1440 + below(30 * 1440);            // 15 to 45 days
     }
 
     void addDay(const QDate& day) {
@@ -264,8 +263,9 @@ private:
         s.setParam(QStringLiteral("VERIS"), handedBack ? QVariant(returned) : QVariant());
         s.setParam(QStringLiteral("AD"), customer.name);
         s.setParam(QStringLiteral("TC"), customer.identity);
-        s.setParam(QStringLiteral("RAF"), QStringLiteral("%1-%2").arg(QChar(u'A' + below(6))).arg(1 + below(20), 2, 10,
-                                                                                               QChar(u'0')));
+        s.setParam(
+            QStringLiteral("RAF"),
+            QStringLiteral("%1-%2").arg(QChar(u'A' + below(6))).arg(1 + below(20), 2, 10, QChar(u'0')));
         s.setParam(QStringLiteral("TAHMINI"), intake.addDays(expectedDays));
         s.setParam(QStringLiteral("TESLIMAT"), handedBack ? 1 : 0);
         s.setParam(QStringLiteral("NOTLAR"),

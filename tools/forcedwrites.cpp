@@ -23,8 +23,8 @@ void setForcedWrites(const QString& path, bool on) {
         dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
         dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
-        IAttachment* att = provider->attachDatabase(&st, file->constData(), dpb->getBufferLength(&st),
-                                                    dpb->getBuffer(&st));
+        IAttachment* att =
+            provider->attachDatabase(&st, file->constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
         att->detach(&st);
     } catch (const FbException& e) {
         char text[1024] = {};

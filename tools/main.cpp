@@ -57,9 +57,11 @@ int main(int argc, char* argv[]) {
         } else if (arg == QLatin1String("--data")) {
             if (!takeValue(options.dataDir)) return usageError(QStringLiteral("--data bir klasör ister."));
         } else if (arg == QLatin1String("--program")) {
-            if (!takeValue(options.programDir)) return usageError(QStringLiteral("--program bir klasör ister."));
+            if (!takeValue(options.programDir))
+                return usageError(QStringLiteral("--program bir klasör ister."));
         } else if (arg == QLatin1String("--company")) {
-            if (!takeValue(options.companyCode)) return usageError(QStringLiteral("--company bir firma kodu ister."));
+            if (!takeValue(options.companyCode))
+                return usageError(QStringLiteral("--company bir firma kodu ister."));
             if (options.companyCode.trimmed().isEmpty()) {
                 print(stderr, QStringLiteral("saklamo-init: Firma kodu boş bırakılamaz."));
                 return 1;
@@ -85,7 +87,8 @@ int main(int argc, char* argv[]) {
         print(stdout, QStringLiteral("  Katalog:         %1").arg(QDir::toNativeSeparators(r.catalogue)));
         print(stdout, QStringLiteral("  Boş veritabanı:  %1").arg(QDir::toNativeSeparators(r.emptyTemplate)));
         if (!r.dataName.isEmpty())
-            print(stdout, QStringLiteral("  Firma veritabanı: %1").arg(QDir::toNativeSeparators(r.companyDatabase)));
+            print(stdout,
+                  QStringLiteral("  Firma veritabanı: %1").arg(QDir::toNativeSeparators(r.companyDatabase)));
         if (options.demo) print(stdout, QStringLiteral("  Örnek fiş sayısı: %1").arg(r.slips));
         print(stdout, QStringLiteral("  Ayar dosyası:    %1").arg(QDir::toNativeSeparators(r.settingsFile)));
         print(stdout, QStringLiteral("  Süre: %1 sn").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));

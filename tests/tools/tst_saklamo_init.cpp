@@ -49,8 +49,9 @@ std::map<QString, QString> snapshot(const QString& root) {
         if (info.isFile()) {
             QFile f(path);
             f.open(QIODevice::ReadOnly);
-            stamp = QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex()) +
-                    u' ' + QString::number(info.lastModified().toMSecsSinceEpoch());
+            stamp =
+                QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex()) +
+                u' ' + QString::number(info.lastModified().toMSecsSinceEpoch());
         }
         files[path] = stamp;
     }
@@ -105,24 +106,27 @@ private slots:
         QTemporaryDir tmp;
         const QString data = tmp.filePath(QStringLiteral("veri klasoru/Emanet"));
         const QString program = tmp.filePath(QStringLiteral("program"));
-        const Run r = runInit({"--data", data, "--program", program, "--company", "MERKEZ", "--admin",
-                               "Yönetici", "Şifre-1"});
+        const Run r = runInit(
+            {"--data", data, "--program", program, "--company", "MERKEZ", "--admin", "Yönetici", "Şifre-1"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 
         QVERIFY(QFileInfo::exists(data + "/FIRMA.FDB"));
         QVERIFY(QFileInfo::exists(data + "/Bos_Data/DATA.FDB"));
 
-        const auto companies = rows(data + "/FIRMA.FDB", "SELECT FIRMA_KODU, UNVANI, DATA_YOL FROM FIRMA_TANIM");
+        const auto companies =
+            rows(data + "/FIRMA.FDB", "SELECT FIRMA_KODU, UNVANI, DATA_YOL FROM FIRMA_TANIM");
         QCOMPARE(companies.size(), 1);
         QCOMPARE(companies[0][0].toString(), QStringLiteral("MERKEZ"));
         QVERIFY(!companies[0][1].toString().isEmpty());
         const QString dataName = companies[0][2].toString();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}_\\d{2}_\\d{2}_\\d{2}$")).match(dataName).hasMatch(),
-                 qPrintable(dataName));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\d{4}_\\d{2}_\\d{2}_\\d{2}$")).match(dataName).hasMatch(),
+            qPrintable(dataName));
         QVERIFY(QFileInfo::exists(data + u'/' + dataName + ".FDB"));
 
-        const auto users = rows(data + "/FIRMA.FDB", "SELECT KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, "
-                                                     "YONETICI FROM KULLANICI");
+        const auto users =
+            rows(data + "/FIRMA.FDB", "SELECT KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, "
+                                      "YONETICI FROM KULLANICI");
         QCOMPARE(users.size(), 1);
         QCOMPARE(users[0][0].toString(), QStringLiteral("Yönetici"));
         QCOMPARE(users[0][1].toString(), QStringLiteral("Şifre-1"));
@@ -176,7 +180,8 @@ private slots:
         QTemporaryDir tmp;
         const QString data = tmp.filePath(QStringLiteral("data"));
         const QString program = tmp.filePath(QStringLiteral("program"));
-        Run first = runInit({"--data", data, "--program", program, "--company", "A1", "--admin", "ADMIN", "1"});
+        Run first =
+            runInit({"--data", data, "--program", program, "--company", "A1", "--admin", "ADMIN", "1"});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         if (existing != QLatin1String("FIRMA.FDB")) QVERIFY(QFile::remove(data + "/FIRMA.FDB"));
 
@@ -185,8 +190,8 @@ private slots:
         const auto before = snapshot(tmp.path());
         QTest::qWait(20); // a rewrite in the same millisecond would not change the time stamp
 
-        const Run second = runInit({"--data", data, "--program", program, "--company", "B2", "--admin", "X", "2",
-                                    "--demo"});
+        const Run second =
+            runInit({"--data", data, "--program", program, "--company", "B2", "--admin", "X", "2", "--demo"});
         QVERIFY(second.exitCode != 0);
         QVERIFY2(second.err.contains(existing.section(u'/', -1)), qPrintable(second.err));
         QCOMPARE(snapshot(tmp.path()), before);
@@ -200,7 +205,8 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--data", "@DATA", "--firma", "A"} << 2;
         QTest::newRow("admin without password") << QStringList{"--data", "@DATA", "--admin", "ADMIN"} << 2;
         QTest::newRow("empty password") << QStringList{"--data", "@DATA", "--admin", "ADMIN", ""} << 1;
-        QTest::newRow("name outside the code page") << QStringList{"--data", "@DATA", "--admin", "Ādmin", "1"} << 1;
+        QTest::newRow("name outside the code page")
+            << QStringList{"--data", "@DATA", "--admin", "Ādmin", "1"} << 1;
         QTest::newRow("empty company code") << QStringList{"--data", "@DATA", "--company", ""} << 1;
     }
     void refusesBadArguments() {
@@ -238,16 +244,18 @@ private slots:
         QTemporaryDir tmp;
         const QString data = tmp.filePath(QStringLiteral("data"));
         const QDateTime started = QDateTime::currentDateTime();
-        const Run r = runInit({"--data", data, "--program", tmp.filePath(QStringLiteral("p")), "--company", "DEMO",
-                               "--admin", "ADMIN", "1234", "--demo"});
+        const Run r = runInit({"--data", data, "--program", tmp.filePath(QStringLiteral("p")), "--company",
+                               "DEMO", "--admin", "ADMIN", "1234", "--demo"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        qInfo("saklamo-init --demo took %.1f s", double(started.msecsTo(QDateTime::currentDateTime())) / 1000.0);
+        qInfo("saklamo-init --demo took %.1f s",
+              double(started.msecsTo(QDateTime::currentDateTime())) / 1000.0);
         const QString dataName = scalar(data + "/FIRMA.FDB", "SELECT DATA_YOL FROM FIRMA_TANIM").toString();
         const QString db = data + u'/' + dataName + ".FDB";
 
         // Kinds and tariffs in every time unit; one kind is kept free of charge.
-        const auto kinds = rows(db, "SELECT C.EMANET_CINSI, (SELECT COUNT(*) FROM TARIFE T WHERE T.CINSI_ID = C.ID) "
-                                    "FROM CINSI C");
+        const auto kinds =
+            rows(db, "SELECT C.EMANET_CINSI, (SELECT COUNT(*) FROM TARIFE T WHERE T.CINSI_ID = C.ID) "
+                     "FROM CINSI C");
         QVERIFY(kinds.size() >= 7);
         QStringList names;
         for (const auto& k : kinds)
@@ -280,7 +288,8 @@ private slots:
             const QString where = QStringLiteral("slip %1").arg(s[0].toLongLong());
             // Barcode: 869, nine digits 0..8, EAN-13 check digit; unique.
             const QString code = s[1].toString();
-            QVERIFY2(QRegularExpression(QStringLiteral("^869[0-8]{9}\\d$")).match(code).hasMatch(), qPrintable(code));
+            QVERIFY2(QRegularExpression(QStringLiteral("^869[0-8]{9}\\d$")).match(code).hasMatch(),
+                     qPrintable(code));
             QCOMPARE(code.right(1).toInt(), demo::ean13CheckDigit(code.left(12)));
             QVERIFY2(!barcodes.contains(code), qPrintable(code));
             barcodes.insert(code);
@@ -325,8 +334,8 @@ private slots:
         QCOMPARE(demo::ean13CheckDigit(QStringLiteral("400638133393")), 1);
         QCOMPARE(demo::ean13CheckDigit(QStringLiteral("869000000000")), 5);
         QCOMPARE(demo::slipBarcode(0), QStringLiteral("8690000000005"));
-        QCOMPARE(demo::slipBarcode(387420488), QStringLiteral("869888888888") +
-                                                 QString::number(demo::ean13CheckDigit("869888888888")));
+        QCOMPARE(demo::slipBarcode(387420488),
+                 QStringLiteral("869888888888") + QString::number(demo::ean13CheckDigit("869888888888")));
         QCOMPARE(demo::identityNumber(QStringLiteral("100000001")), QStringLiteral("10000000146"));
     }
 };
