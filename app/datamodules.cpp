@@ -2,6 +2,7 @@
 
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/datamodul_rapor.h"
 
 #include <QCoreApplication>
 
@@ -10,11 +11,11 @@ namespace datamodules {
 void create() {
     if (!Frm_DataModule_Firma) new TFrm_DataModule_Firma(QCoreApplication::instance());
     if (!Frm_DataModule) new TFrm_DataModule(QCoreApplication::instance());
-    // The report data module (TFrm_DataModule_Rapor) is created here, third, once it exists.
+    if (!Frm_DataModule_Rapor) new TFrm_DataModule_Rapor(QCoreApplication::instance());
 }
 
 void destroy() {
-    // The report data module goes first once it exists.
+    delete Frm_DataModule_Rapor;
     delete Frm_DataModule;
     delete Frm_DataModule_Firma;
 }
