@@ -31,7 +31,8 @@ QFont tahoma(int points, bool bold) {
 } // namespace
 
 TFrm_BarkodOku::TFrm_BarkodOku(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     Frm_BarkodOku = this;
     setObjectName(QStringLiteral("Frm_BarkodOku"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -28,9 +28,9 @@ public:
     // is also what BarkodBulundu then says.
     static bool execute(QWidget* parent);
 
-    QGroupBox* cxGroupBox1;  // " Barkod Okutunuz "
-    QLineEdit* Ed_Barkod;    // the barcode typed or scanned; Enter runs the lookup
-    QPushButton* cxButton2;  // "Kapat"
+    QGroupBox* cxGroupBox1; // " Barkod Okutunuz "
+    QLineEdit* Ed_Barkod;   // the barcode typed or scanned; Enter runs the lookup
+    QPushButton* cxButton2; // "Kapat"
 
     // Enter in Ed_Barkod: looks the barcode up and, when a slip is found, marks it and closes.
     // Does nothing while the field is empty.

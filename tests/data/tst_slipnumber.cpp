@@ -24,8 +24,9 @@ class TestSlipNumber : public QObject {
         fb::Attachment other;
         other.open(TestDataFolder::params(path));
         fb::Transaction tr(other);
-        fb::Statement st(tr, QStringLiteral("SELECT FIS_NO, (SELECT COUNT(*) FROM TANIMLAR) FROM RDB$DATABASE "
-                                            "LEFT JOIN TANIMLAR ON 1 = 1"));
+        fb::Statement st(tr,
+                         QStringLiteral("SELECT FIS_NO, (SELECT COUNT(*) FROM TANIMLAR) FROM RDB$DATABASE "
+                                        "LEFT JOIN TANIMLAR ON 1 = 1"));
         st.execute();
         QPair<QVariant, int> result;
         if (st.fetch()) result = {st.value(0), st.value(1).toInt()};
@@ -38,23 +39,39 @@ private slots:
     void increment_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("next");
-        QTest::newRow("digit") << "000009" << "000010";
-        QTest::newRow("two carries") << "000099" << "000100";
-        QTest::newRow("three carries") << "004999" << "005000";
-        QTest::newRow("digits wrap at the same length") << "999999" << "000000";
-        QTest::newRow("letter in front") << "A00009" << "A00010";
-        QTest::newRow("carry into a letter") << "A99999" << "B00000";
-        QTest::newRow("Z carries") << "AZ9" << "BA0";
-        QTest::newRow("letters wrap") << "ZZZ" << "AAA";
-        QTest::newRow("punctuation is passed over") << "12-99" << "13-00";
-        QTest::newRow("lower case is passed over") << "ab9" << "ab0";
-        QTest::newRow("hand-set with a dash") << "AB-0999" << "AB-1000";
-        QTest::newRow("no position added") << "ZZ99" << "AA00";
-        QTest::newRow("blank passed over") << "7 9" << "8 0";
+        QTest::newRow("digit") << "000009"
+                               << "000010";
+        QTest::newRow("two carries") << "000099"
+                                     << "000100";
+        QTest::newRow("three carries") << "004999"
+                                       << "005000";
+        QTest::newRow("digits wrap at the same length") << "999999"
+                                                        << "000000";
+        QTest::newRow("letter in front") << "A00009"
+                                         << "A00010";
+        QTest::newRow("carry into a letter") << "A99999"
+                                             << "B00000";
+        QTest::newRow("Z carries") << "AZ9"
+                                   << "BA0";
+        QTest::newRow("letters wrap") << "ZZZ"
+                                      << "AAA";
+        QTest::newRow("punctuation is passed over") << "12-99"
+                                                    << "13-00";
+        QTest::newRow("lower case is passed over") << "ab9"
+                                                   << "ab0";
+        QTest::newRow("hand-set with a dash") << "AB-0999"
+                                              << "AB-1000";
+        QTest::newRow("no position added") << "ZZ99"
+                                           << "AA00";
+        QTest::newRow("blank passed over") << "7 9"
+                                           << "8 0";
         QTest::newRow("letters outside A to Z") << QStringLiteral("Ç9") << QStringLiteral("Ç0");
-        QTest::newRow("only others") << "-/-" << "-/-";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("longer than six") << "0000000000009" << "0000000000010";
+        QTest::newRow("only others") << "-/-"
+                                     << "-/-";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("longer than six") << "0000000000009"
+                                         << "0000000000010";
     }
     void increment() {
         QFETCH(QString, number);
@@ -113,9 +130,12 @@ private slots:
     void handSetNumbers_data() {
         QTest::addColumn<QString>("fisNo");
         QTest::addColumn<QString>("next");
-        QTest::newRow("dash") << "AB-0999" << "AB-1000";
-        QTest::newRow("wrap without a new position") << "ZZ99" << "AA00";
-        QTest::newRow("digits wrap") << "999999" << "000000";
+        QTest::newRow("dash") << "AB-0999"
+                              << "AB-1000";
+        QTest::newRow("wrap without a new position") << "ZZ99"
+                                                     << "AA00";
+        QTest::newRow("digits wrap") << "999999"
+                                     << "000000";
     }
     void handSetNumbers() {
         QFETCH(QString, fisNo);

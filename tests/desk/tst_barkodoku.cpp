@@ -109,11 +109,12 @@ private slots:
                                "TIMESTAMP '2026-03-02 09:30:00', 0); n = n + 1; END END")
                     .arg(kSlips));
         }
-        otherWorkstation({QStringLiteral("UPDATE EMANET_FISI SET TESLIMAT = 1, VERIS_TARIH = :R WHERE ID = 7"),
-                          QStringLiteral("UPDATE EMANET_FISI SET BARKOD = 'Ab-77' WHERE ID = 9"),
-                          QStringLiteral("INSERT INTO CINSI (ID, EMANET_CINSI) VALUES (1, 'Valiz')"),
-                          QStringLiteral("INSERT INTO EMANET_CINSI (EMANET_ID, CINSI_ID, ADET) VALUES (240, 1, 2)")},
-                         {{QStringLiteral("R"), kEarlierReturn}});
+        otherWorkstation(
+            {QStringLiteral("UPDATE EMANET_FISI SET TESLIMAT = 1, VERIS_TARIH = :R WHERE ID = 7"),
+             QStringLiteral("UPDATE EMANET_FISI SET BARKOD = 'Ab-77' WHERE ID = 9"),
+             QStringLiteral("INSERT INTO CINSI (ID, EMANET_CINSI) VALUES (1, 'Valiz')"),
+             QStringLiteral("INSERT INTO EMANET_CINSI (EMANET_ID, CINSI_ID, ADET) VALUES (240, 1, 2)")},
+            {{QStringLiteral("R"), kEarlierReturn}});
         m_dm = std::make_unique<TFrm_DataModule>();
         m_dm->IBDatabase.setDatabaseName(m_path);
         m_dm->IBDatabase.open();
@@ -295,10 +296,9 @@ private slots:
             deleted = true;
             otherWorkstation({QStringLiteral("DELETE FROM EMANET_FISI WHERE ID = 12")});
         };
-        const auto connection =
-            connect(&fis, &Dataset::stateChanged, this, [&](Dataset::State state) {
-                if (state == (afterTheMove ? Dataset::State::Edit : Dataset::State::Inactive)) deleteSlip();
-            });
+        const auto connection = connect(&fis, &Dataset::stateChanged, this, [&](Dataset::State state) {
+            if (state == (afterTheMove ? Dataset::State::Edit : Dataset::State::Inactive)) deleteSlip();
+        });
 
         QPointer<TFrm_BarkodOku> window = openWindow();
         scan(window, barcodeOf(12));
