@@ -530,15 +530,39 @@ void Dataset::startNewRow(int position) {
             if (index >= 0)
                 m_defaultExpressions.emplace_back(index, query.value(1).toString().remove(keyword).trimmed());
         }
-        if (!m_defaultExpressions.empty()) {
-            QStringList expressions;
-            for (const auto& [index, expression] : m_defaultExpressions)
-                expressions << expression;
-            m_defaults = std::make_unique<fb::Statement>(
-                *m_transaction, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(expressions.join(u',')));
+        // Constant defaults ('False', 0, ...) are evaluated once; the others (CURRENT_TIMESTAMP,
+        // ...) with every new row.
+        static const QRegularExpression literal(QStringLiteral("^(-?[0-9]+(\\.[0-9]+)?|'([^']|'')*'|NULL)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QStringList constants, dynamics;
+        std::vector<std::pair<int, QString>> dynamicExpressions;
+        std::vector<int> constantFields;
+        for (const auto& [index, expression] : m_defaultExpressions) {
+            if (literal.match(expression).hasMatch()) {
+                constants << expression;
+                constantFields.push_back(index);
+            } else {
+                dynamics << expression;
+                dynamicExpressions.emplace_back(index, expression);
+            }
         }
+        m_constantDefaults.clear();
+        if (!constants.isEmpty()) {
+            fb::Statement once(*m_transaction,
+                               QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(constants.join(u',')));
+            once.execute();
+            if (once.fetch())
+                for (size_t i = 0; i < constantFields.size(); ++i)
+                    m_constantDefaults.emplace_back(constantFields[i], once.value(static_cast<int>(i)));
+        }
+        m_defaultExpressions = dynamicExpressions;
+        if (!dynamics.isEmpty())
+            m_defaults = std::make_unique<fb::Statement>(
+                *m_transaction, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(dynamics.join(u',')));
         m_defaultsKnown = true;
     }
+    for (const auto& [index, value] : m_constantDefaults)
+        row.values[static_cast<size_t>(index)] = value;
     if (m_defaults) {
         m_defaults->execute();
         if (m_defaults->fetch())

@@ -213,6 +213,7 @@ private:
     std::unique_ptr<fb::Statement> m_cursor;
     std::unique_ptr<fb::Statement> m_insert, m_update, m_delete, m_refresh, m_defaults;
     std::vector<std::pair<int, QString>> m_defaultExpressions; // field index, default expression
+    std::vector<std::pair<int, QVariant>> m_constantDefaults;  // field index, value
     bool m_defaultsKnown = false;
 };
 

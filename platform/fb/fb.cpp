@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 using namespace Firebird;
@@ -91,6 +92,7 @@ QByteArray buildDpb(const ConnectionParams& params, bool create, int pageSize) {
         if (!params.password.isEmpty())
             dpb->insertString(&st, isc_dpb_password, encodeText(params.password).constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1254");
+        dpb->insertTag(&st, isc_dpb_utf8_filename);
         dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
         if (create) {
             dpb->insertInt(&st, isc_dpb_page_size, pageSize);
@@ -236,7 +238,8 @@ struct AttachmentPrivate {
     QString database;
     std::set<Transaction*> transactions;
     std::set<HandleOwner*> statements;
-    std::shared_ptr<PhysicalTransaction> utility; // read-only, for generator draws
+    std::unique_ptr<Transaction> generatorTransaction;
+    std::map<QString, std::unique_ptr<Statement>> generatorStatements;
 
     std::shared_ptr<PhysicalTransaction> start(bool write, const TransactionParams& params) {
         if (!handle) throw Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
@@ -283,7 +286,7 @@ Attachment::~Attachment() {
 void Attachment::open(const ConnectionParams& params) {
     close();
     const QByteArray dpb = buildDpb(params, false, 0);
-    const QByteArray path = encodeText(params.database);
+    const QByteArray path = params.database.toUtf8(); // file names are the system's (UTF-8)
     Status st;
     d->handle = guarded([&] {
         return provider()->attachDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
@@ -306,20 +309,19 @@ void Attachment::close() {
         }
         transaction->detachPhysical();
     }
-    try {
-        if (d->utility) d->utility->finish(true);
-    } catch (const Error&) {
-    }
-    d->utility.reset();
     Status st;
     try {
         d->handle->detach(&st);
     } catch (const FbException& e) {
         d->handle->release();
         d->handle = nullptr;
+        d->generatorStatements.clear();
+        d->generatorTransaction.reset();
         throw errorFrom(e.getStatus());
     }
     d->handle = nullptr;
+    d->generatorStatements.clear();
+    d->generatorTransaction.reset();
     if (firstError) throw *firstError;
 }
 
@@ -333,7 +335,7 @@ QString Attachment::database() const {
 
 void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
     const QByteArray dpb = buildDpb(params, true, pageSize);
-    const QByteArray path = encodeText(params.database);
+    const QByteArray path = params.database.toUtf8(); // file names are the system's (UTF-8)
     Status st;
     guarded([&] {
         IAttachment* att =
@@ -358,33 +360,20 @@ void Attachment::executeImmediate(const QString& sql) {
 }
 
 qint64 Attachment::nextGeneratorValue(const QString& generator) {
-    if (!d->utility) d->utility = d->start(false, {});
-    // The draw runs in the attachment's own read-only transaction: generators are outside
-    // transactions anyway, and a unit of work must not become "pending" by drawing a key.
-    const QByteArray text =
-        encodeText(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
-    Status st;
-    return guarded([&]() -> qint64 {
-        IMetadataBuilder* builder = master()->getMetadataBuilder(&st, 1);
-        builder->setType(&st, 0, SQL_INT64 + 1);
-        builder->setLength(&st, 0, sizeof(ISC_INT64));
-        builder->setScale(&st, 0, 0);
-        IMessageMetadata* outMeta = builder->getMetadata(&st);
-        builder->release();
-        std::vector<unsigned char> buffer(outMeta->getMessageLength(&st));
-        const unsigned offset = outMeta->getOffset(&st, 0);
-        try {
-            d->handle->execute(&st, d->utility->handle, 0, text.constData(), 3, nullptr, nullptr, outMeta,
-                               buffer.data());
-        } catch (...) {
-            outMeta->release();
-            throw;
-        }
-        outMeta->release();
-        ISC_INT64 value = 0;
-        std::memcpy(&value, buffer.data() + offset, sizeof value);
-        return value;
-    });
+    // The draw runs in a unit of work of the attachment's own that only reads (a read-only
+    // transaction): generators stand outside transactions anyway, and a caller's unit of work
+    // must not become "pending" by drawing a key. The statement is prepared once per generator.
+    if (!d->generatorTransaction) d->generatorTransaction = std::make_unique<Transaction>(*this);
+    auto& statement = d->generatorStatements[generator.toUpper()];
+    if (!statement)
+        statement = std::make_unique<Statement>(
+            *d->generatorTransaction,
+            QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
+    statement->execute();
+    statement->fetch();
+    const qint64 value = statement->value(0).toLongLong();
+    statement->close();
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -543,6 +532,15 @@ struct Statement::Private : HandleOwner {
     QStringList order;            // parameter names in order of occurrence
     std::vector<QVariant> values; // one per distinct name
     Message output;
+    // Where each output column lies in the row buffer, read once at prepare.
+    struct Slot {
+        unsigned offset = 0;
+        unsigned nullOffset = 0;
+        unsigned type = 0;
+        unsigned charset = 0;
+        unsigned length = 0;
+    };
+    std::vector<Slot> layout;
     bool hasRow = false;
     int affected = 0;
 
@@ -724,6 +722,11 @@ void Statement::prepare(const QString& sql) {
             m_columns.push_back(column);
         }
         d->output.reset(out);
+        d->layout.clear();
+        for (unsigned i = 0; i < count; ++i)
+            d->layout.push_back({out->getOffset(&st, i), out->getNullOffset(&st, i),
+                                 out->getType(&st, i) & ~1u, out->getCharSet(&st, i),
+                                 out->getLength(&st, i)});
     });
 }
 
@@ -985,20 +988,17 @@ QVariant Statement::value(const QString& column) const {
 QVariant Statement::value(int column) const {
     if (!d->hasRow || column < 0 || column >= static_cast<int>(m_columns.size())) return {};
     const Column& info = m_columns[static_cast<size_t>(column)];
-    Status st;
-    return guarded([&]() -> QVariant {
-        IMessageMetadata* meta = d->output.meta;
-        const auto index = static_cast<unsigned>(column);
-        const unsigned char* base = d->output.buffer.data();
-        short nullFlag = 0;
-        std::memcpy(&nullFlag, base + meta->getNullOffset(&st, index), sizeof nullFlag);
-        if (nullFlag) return {};
-        const unsigned char* data = base + meta->getOffset(&st, index);
-        const unsigned type = meta->getType(&st, index) & ~1u;
-        const unsigned charset = meta->getCharSet(&st, index);
-        switch (type) {
+    const Private::Slot& slot = d->layout[static_cast<size_t>(column)];
+    const unsigned char* base = d->output.buffer.data();
+    short nullFlag = 0;
+    std::memcpy(&nullFlag, base + slot.nullOffset, sizeof nullFlag);
+    if (nullFlag) return {};
+    const unsigned char* data = base + slot.offset;
+    const unsigned charset = slot.charset;
+    {
+        switch (slot.type) {
         case SQL_TEXT: {
-            QByteArrayView bytes(reinterpret_cast<const char*>(data), meta->getLength(&st, index));
+            QByteArrayView bytes(reinterpret_cast<const char*>(data), slot.length);
             if (charset == kCharsetOctets) return QByteArray(bytes.data(), bytes.size());
             qsizetype end = bytes.size();
             while (end > 0 && bytes[end - 1] == ' ')
@@ -1059,34 +1059,38 @@ QVariant Statement::value(int column) const {
         case SQL_BOOLEAN:
             return bool(*data);
         case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, data, sizeof id);
-            auto physical = d->cursorTransaction ? d->cursorTransaction : m_transaction.transactionFor(false);
-            IBlob* blob =
-                m_transaction.attachment().d->handle->openBlob(&st, physical->handle, &id, 0, nullptr);
-            QByteArray bytes;
-            try {
-                char buffer[kBlobSegment];
-                for (;;) {
-                    unsigned got = 0;
-                    const int r = blob->getSegment(&st, sizeof buffer, buffer, &got);
-                    if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
-                        bytes.append(buffer, got);
-                    else
-                        break;
+            Status st;
+            return guarded([&]() -> QVariant {
+                ISC_QUAD id;
+                std::memcpy(&id, data, sizeof id);
+                auto physical =
+                    d->cursorTransaction ? d->cursorTransaction : m_transaction.transactionFor(false);
+                IBlob* blob =
+                    m_transaction.attachment().d->handle->openBlob(&st, physical->handle, &id, 0, nullptr);
+                QByteArray bytes;
+                try {
+                    char buffer[kBlobSegment];
+                    for (;;) {
+                        unsigned got = 0;
+                        const int r = blob->getSegment(&st, sizeof buffer, buffer, &got);
+                        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                            bytes.append(buffer, got);
+                        else
+                            break;
+                    }
+                    blob->close(&st);
+                } catch (...) {
+                    blob->release();
+                    throw;
                 }
-                blob->close(&st);
-            } catch (...) {
-                blob->release();
-                throw;
-            }
-            if (info.type == ColumnType::TextBlob) return cp1254::decode(bytes);
-            return bytes;
+                if (info.type == ColumnType::TextBlob) return cp1254::decode(bytes);
+                return bytes;
+            });
         }
         default:
             return {};
         }
-    });
+    }
 }
 
 } // namespace fb

@@ -39,8 +39,11 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("test.fdb"));
+        // A folder with Turkish letters, as a counter's data folder may well have.
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Şube Verileri")));
+        m_path = m_dir.filePath(QStringLiteral("Şube Verileri/test.fdb"));
         Attachment::createDatabase(params());
+        QVERIFY(QFile::exists(m_path));
         Attachment db;
         db.open(params());
         db.executeImmediate(QStringLiteral(
