@@ -7,8 +7,13 @@
 #include "platform/ui/translations.h"
 
 #include <QApplication>
+#include <QFile>
 
 int main(int argc, char* argv[]) {
+    // With TZ unset the C library reads /etc/localtime again for every local time it converts;
+    // naming the zone file once keeps reading dates from the database cheap.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     QApplication::setApplicationName(ui::applicationTitle());
     ui::installTurkishTranslations(app);

@@ -113,6 +113,10 @@ void ensureDatabase(const QString& path, qint64 slips) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // With TZ unset the C library reads /etc/localtime again for every local time it converts;
+    // naming the zone file once keeps reading dates from the database cheap.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     Options o;
