@@ -1,0 +1,474 @@
+#include "desk/emanet_al.h"
+
+#include "app/folders.h"
+#include "data/datamodul.h"
+#include "data/datamodul_firma.h"
+#include "desk/desk_printing.h"
+#include "platform/dataset/datasetmodel.h"
+#include "platform/dataset/fieldbinder.h"
+#include "platform/report/ean13.h"
+#include "platform/ui/enterastab.h"
+#include "platform/ui/errorbox.h"
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+
+#include <limits>
+#include <stdexcept>
+
+TFrm_Emanet_Al* Frm_Emanet_Al = nullptr;
+
+namespace emanet_al {
+
+int newSlip = 0;
+int photoChanged = 0;
+
+QDateTime expectedReturn(const QDateTime& base, int count, int unit) {
+    const QDateTime from = base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    switch (unit) {
+    case 0:
+        return from.addSecs(qint64(count) * 3600);
+    case 1:
+        return from.addDays(count);
+    case 2:
+        return from.addDays(qint64(count) * 7);
+    case 3:
+        return from.addMonths(count); // a day beyond the month's end becomes its last day
+    default:
+        return {};
+    }
+}
+
+QString newSlipBarcode() {
+    // Seeded from the clock once, when the first barcode of the run is drawn.
+    static QRandomGenerator generator(quint32(QDateTime::currentMSecsSinceEpoch()));
+    QString code = QStringLiteral("869");
+    for (int i = 0; i < 9; ++i)
+        code += QChar(u'0' + int(generator.bounded(9))); // 0..8: the digit 9 never occurs here
+    return code + QChar(u'0' + Ean13::checkDigit(code));
+}
+
+} // namespace emanet_al
+
+using desk::lines;
+using desk::slip;
+
+namespace {
+
+[[noreturn]] void fail(const QString& text) {
+    throw std::runtime_error(text.toStdString());
+}
+
+} // namespace
+
+TFrm_Emanet_Al::TFrm_Emanet_Al(QWidget* parent)
+    : TFrm_Slip_Form(parent, QStringLiteral("Emanet Al"), QSize(783, 529), QStringLiteral("TAHMINI_TESLIM"),
+                     {QStringLiteral("TAHMINI_SAAT"), QStringLiteral("TAHMINI_GUN"), QStringLiteral("TAHMINI_HAFTA"),
+                      QStringLiteral("TAHMINI_AY")},
+                     QStringLiteral("BYazdir.ini"), QStringLiteral("Kaydet tıklayınca Fiş ve Barkod yazdır.")) {
+    Frm_Emanet_Al = this;
+    setObjectName(QStringLiteral("Frm_Emanet_Al"));
+
+    cxImageComboBox1 = new QComboBox(this);
+    cxImageComboBox1->setObjectName(QStringLiteral("cxImageComboBox1"));
+    cxImageComboBox1->addItems({QStringLiteral("Saat"), QStringLiteral("Gün"), QStringLiteral("Hafta"),
+                                QStringLiteral("Ay")});
+    cxImageComboBox1->setAccessibleName(QStringLiteral("Geri Alış Süresi Birimi"));
+    cxTextEdit1 = new QLineEdit(this);
+    cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
+    cxTextEdit1->setAccessibleName(QStringLiteral("Geri Alış Süresi"));
+    cxTextEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cxTextEdit1->installEventFilter(this);
+
+    cxButton1 = barButton(QStringLiteral("cxButton1"), QStringLiteral("Kişi Seç"));
+    cxButton10 = barButton(QStringLiteral("cxButton10"), QStringLiteral("Otomatik Barkod Oluştur"));
+
+    cxGrid3 = new desk::DeskGrid(this);
+    cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
+    cxGrid3->setAccessibleName(QStringLiteral("Emanet Cinsi"));
+    auto* kinds = new DatasetModel(&Frm_DataModule->Tbl_Grd_Cinsi, cxGrid3);
+    kinds->setColumns({{QStringLiteral("EMANET_CINSI"), QStringLiteral("Emanet Cinsi"),
+                        Qt::AlignLeft | Qt::AlignVCenter, {}},
+                       {QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter, {}}});
+    cxGrid3->setModel(kinds);
+    cxGrid3->setColumnHidden(1, true);
+    DatasetModel::followCurrent(cxGrid3, kinds);
+
+    bt_ekle = barButton(QStringLiteral("bt_ekle"), QStringLiteral("Emanet Ekle >>"));
+    bt_sil = barButton(QStringLiteral("bt_sil"), QStringLiteral("<< Emanet Sil"));
+    cxButton4 = barButton(QStringLiteral("cxButton4"), QStringLiteral("Resim Çek "));
+    for (QPushButton* b : {cxButton1, cxButton10, bt_ekle, bt_sil})
+        b->setFocusPolicy(Qt::NoFocus);
+
+    btn_yazdir1 = barButton(QStringLiteral("btn_yazdir1"), QStringLiteral("Fiş Yazdır"));
+    btn_yazdir = barButton(QStringLiteral("btn_yazdir"), QStringLiteral("Fiş Ön İzleme"));
+    btn_tasarla = barButton(QStringLiteral("btn_tasarla"), QStringLiteral("Çıktı Tasarla"));
+    cxButton3 = barButton(QStringLiteral("cxButton3"), QStringLiteral("Barkod Yazdır"));
+    pm_tasarla = new QMenu(this);
+    pm_tasarla->setObjectName(QStringLiteral("pm_tasarla"));
+    FiktTasarla1 = pm_tasarla->addAction(QStringLiteral("Fiş Çıktı Tasarla"));
+    FiktTasarla1->setObjectName(QStringLiteral("FiktTasarla1"));
+    BarkodktTasarla1 = pm_tasarla->addAction(QStringLiteral("Barkod Çıktı Tasarla"));
+    BarkodktTasarla1->setObjectName(QStringLiteral("BarkodktTasarla1"));
+    btn_tasarla->setMenu(pm_tasarla);
+    cxButton3->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    buildLayout();
+
+    // --- Events --------------------------------------------------------------------------------
+    connect(bt_ekle, &QPushButton::clicked, this, &TFrm_Emanet_Al::bt_ekleClick);
+    connect(bt_sil, &QPushButton::clicked, this, &TFrm_Emanet_Al::bt_silClick);
+    connect(cxGrid3, &desk::DeskGrid::commandRequested, this, &TFrm_Emanet_Al::bt_ekleClick);
+    connect(cxGrid1, &desk::DeskGrid::commandRequested, this, &TFrm_Emanet_Al::bt_silClick);
+    connect(cxTextEdit1, &QLineEdit::textChanged, this, &TFrm_Emanet_Al::cxTextEdit1PropertiesChange);
+    connect(cxButton10, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton10Click);
+    connect(cxButton1, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton1Click);
+    connect(cxButton4, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton4Click);
+    connect(cxButton7, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton7Click);
+    connect(cxButton2, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton2Click);
+    connect(cxImage1, &desk::PhotoArea::pictureChanged, this, [] { emanet_al::photoChanged = 1; });
+
+    // Printing reads the slip as the window holds it, typed text included.
+    auto printCommand = [this](const std::function<void()>& command) {
+        return [this, command] {
+            ui::runCommand(this, [this, &command] {
+                m_binder->commit();
+                command();
+            });
+        };
+    };
+    using deskprint::Document;
+    connect(btn_yazdir1, &QPushButton::clicked, this,
+            printCommand([this] { deskprint::print(this, Document::Slip); }));
+    connect(btn_yazdir, &QPushButton::clicked, this, printCommand([this] { deskprint::previewSlipThenLabel(this); }));
+    connect(cxButton3, &QPushButton::clicked, this,
+            printCommand([this] { deskprint::print(this, Document::Label); }));
+    connect(FiktTasarla1, &QAction::triggered, this,
+            printCommand([this] { deskprint::design(this, Document::Slip); }));
+    connect(BarkodktTasarla1, &QAction::triggered, this,
+            printCommand([this] { deskprint::design(this, Document::Label); }));
+    connect(cxButton3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pm_tasarla->popup(cxButton3->mapToGlobal(at)); });
+
+    ui::EnterAsTab::install(this);
+}
+
+TFrm_Emanet_Al::~TFrm_Emanet_Al() {
+    if (Frm_Emanet_Al == this) Frm_Emanet_Al = nullptr;
+}
+
+void TFrm_Emanet_Al::buildLayout() {
+    // --- Header: dates on the left, the depositor and the slip on the right -------------------
+    auto* header = new QGridLayout;
+    header->setHorizontalSpacing(6);
+    header->setVerticalSpacing(5);
+    header->setColumnMinimumWidth(2, 14);
+
+    auto* firstDate = new QHBoxLayout;
+    firstDate->addWidget(cxDBDateEdit1, 1);
+    firstDate->addSpacing(106);
+    header->addWidget(caption(cxDBDateEdit1, QStringLiteral("Alış Tarih/Saat:")), 0, 0);
+    header->addLayout(firstDate, 0, 1);
+
+    auto* secondDate = new QHBoxLayout;
+    cxImageComboBox1->setFixedWidth(64);
+    cxTextEdit1->setFixedWidth(36);
+    secondDate->addWidget(cxDBDateEdit2, 1);
+    secondDate->addWidget(cxImageComboBox1);
+    secondDate->addWidget(cxTextEdit1);
+    header->addWidget(caption(cxDBDateEdit2, QStringLiteral("Geri Alış Tarih/Saat:")), 1, 0);
+    header->addLayout(secondDate, 1, 1);
+    header->addWidget(durationStrip(), 2, 1);
+    header->addWidget(caption(cxDBTextEdit8, QStringLiteral("Raf:")), 3, 0);
+    header->addWidget(cxDBTextEdit8, 3, 1);
+    header->addWidget(caption(cxDBTextEdit9, QStringLiteral("Emanet Veren:")), 4, 0);
+    header->addWidget(cxDBTextEdit9, 4, 1);
+
+    header->addWidget(caption(cxDBTextEdit2, QStringLiteral("Fiş No:")), 0, 3);
+    header->addWidget(cxDBTextEdit2, 0, 4);
+    header->addWidget(caption(cxDBTextEdit3, QStringLiteral("Adı/Ünvanı:")), 1, 3);
+    header->addWidget(cxDBTextEdit3, 1, 4);
+    header->addWidget(cxButton1, 1, 5);
+    header->addWidget(caption(cxDBTextEdit4, QStringLiteral("T.C. Kimlik No:")), 2, 3);
+    header->addWidget(cxDBTextEdit4, 2, 4);
+    header->addWidget(caption(ed1, QStringLiteral("Barkod Kodu:")), 3, 3);
+    header->addWidget(ed1, 3, 4);
+    header->addWidget(cxButton10, 3, 5);
+    header->addWidget(caption(cxDBTextEdit10, QStringLiteral("Emanet Alan:")), 4, 3);
+    header->addWidget(cxDBTextEdit10, 4, 4);
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(4, 1);
+
+    // --- Items tab -------------------------------------------------------------------------------
+    auto* items = new QWidget;
+    auto* itemsRow = new QHBoxLayout(items);
+    itemsRow->setContentsMargins(4, 4, 4, 4);
+    cxGrid3->setParent(items);
+    cxGrid3->setFixedWidth(220);
+    itemsRow->addWidget(cxGrid3);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {bt_ekle, bt_sil}) {
+        b->setParent(items);
+        b->setFixedSize(122, 34);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    itemsRow->addLayout(buttons);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    cxGrid1->setParent(items);
+    right->addWidget(cxGrid1, 1);
+    right->addWidget(totalsStrip());
+    itemsRow->addLayout(right, 1);
+
+    cxPageControl1->addTab(items, QStringLiteral("Emanet Seçiniz "));
+    cxPageControl1->addTab(notesPage(), QStringLiteral("Emanet Notlar"));
+    cxPageControl1->addTab(photoPage(cxButton4), QStringLiteral("Emanet Resim"));
+
+    // --- Bottom bar ------------------------------------------------------------------------------
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
+    for (QPushButton* b : {btn_yazdir1, btn_yazdir, btn_tasarla, cxButton3})
+        bar->addWidget(b);
+    bar->addSpacing(6);
+    bar->addWidget(cb1);
+    bar->addStretch(1);
+    bar->addWidget(cxButton7);
+    bar->addWidget(cxButton2);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->setSpacing(6);
+    page->addLayout(header);
+    page->addWidget(cxPageControl1, 1);
+    page->addLayout(bar);
+
+    // Tab order as the header lists the editors; the buttons beside them take no focus.
+    QWidget* order[] = {cxDBDateEdit1, cxImageComboBox1, cxTextEdit1, cxDBDateEdit2, cxDBTextEdit2,
+                        cxDBTextEdit3, cxDBTextEdit4,    ed1,         cxDBTextEdit8, cxDBTextEdit9,
+                        cxDBTextEdit10, cxPageControl1,  cxGrid3,     cxGrid1,       cxDBTextEdit7,
+                        cxDBMemo1,     cxImage1,         cxButton4,   btn_yazdir1,   btn_yazdir,
+                        btn_tasarla,   cxButton3,        cb1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TFrm_Emanet_Al::execute(QWidget* parent) {
+    auto* window = new TFrm_Emanet_Al(parent);
+    window->exec();
+}
+
+void TFrm_Emanet_Al::prepareNewSlip() {
+    TFrm_DataModule& dm = *Frm_DataModule;
+    for (Dataset* d : {&dm.Tbl_Emanet_Fis, &dm.Tbl_Emanet_Fis_Satir, &dm.Tbl_Grd_Cinsi})
+        if (!d->isOpen()) d->open();
+    Dataset& s = dm.Tbl_Emanet_Fis;
+    if (s.isEditing()) s.cancel();
+    s.insert(); // never append: that would fetch every slip of the database first
+    s.setValue(QStringLiteral("ALIS_TARIH"), QDateTime::currentDateTime());
+    s.setValue(QStringLiteral("TESLIMAT"), 0);
+    s.post();
+    s.edit();
+    emanet_al::newSlip = 1;
+}
+
+void TFrm_Emanet_Al::showEvent(QShowEvent* event) {
+    TFrm_Slip_Form::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    ui::runCommand(this, [this] { FormShow(); });
+}
+
+void TFrm_Emanet_Al::FormShow() {
+    openSlipForm();
+
+    // The working time unit; the settings row is read again so that a number or unit saved on
+    // another workstation since the last visit is seen.
+    Dataset& tanimlar = Frm_DataModule->Tbl_Tanimlar;
+    if (tanimlar.isOpen() && !tanimlar.isEditing())
+        tanimlar.reread();
+    else if (!tanimlar.isOpen())
+        tanimlar.open();
+    const QVariant unit = tanimlar.isEmpty() ? QVariant() : tanimlar.value(QStringLiteral("CALISMA_TURU"));
+    const int position = unit.isNull() ? 0 : unit.toInt();
+    cxImageComboBox1->setCurrentIndex(position >= 0 && position < 4 ? position : 0);
+
+    if (emanet_al::newSlip == 1) {
+        slip().setValue(QStringLiteral("EVRAK_NO"), Frm_DataModule->nextSlipNumber());
+        cxTextEdit1->setText(QStringLiteral("1")); // sets TAHMINI_TESLIM and posts
+        cxButton10Click();
+    }
+    cxDBDateEdit1->setFocus();
+}
+
+bool TFrm_Emanet_Al::eventFilter(QObject* watched, QEvent* event) {
+    // The count takes digits and Backspace; any other character is swallowed with a beep.
+    if (watched == cxTextEdit1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (key->key() != Qt::Key_Backspace && !text.isEmpty() && text[0].isPrint() && !text[0].isDigit()) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return TFrm_Slip_Form::eventFilter(watched, event);
+}
+
+void TFrm_Emanet_Al::cxTextEdit1PropertiesChange() {
+    ui::runCommand(this, [this] {
+        if (!slip().isOpen()) return;
+        const QString text = cxTextEdit1->text();
+        if (!text.isEmpty()) {
+            bool ok = false;
+            const int count = text.toInt(&ok);
+            bool digits = true;
+            for (QChar c : text)
+                digits = digits && c >= u'0' && c <= u'9';
+            // A pasted text that is no whole number in range changes nothing.
+            if (!ok || !digits)
+                fail(QStringLiteral("\"%1\" geçerli bir tam sayı değil. Geri alış süresi için 0 ile %2 arasında "
+                                    "bir sayı giriniz.")
+                         .arg(text)
+                         .arg(std::numeric_limits<int>::max()));
+            const QDateTime expected = emanet_al::expectedReturn(
+                slip().value(QStringLiteral("ALIS_TARIH")).toDateTime(), count, cxImageComboBox1->currentIndex());
+            if (expected.isValid()) slip().setValue(QStringLiteral("TAHMINI_TESLIM"), expected);
+        }
+        repricingPass();
+    });
+}
+
+void TFrm_Emanet_Al::bt_ekleClick() {
+    ui::runCommand(this, [this] {
+        if (!slip().isOpen()) return;
+        if (slip().value(QStringLiteral("TAHMINI_TESLIM")).isNull()) {
+            ui::ask(this, QStringLiteral("Geri Alış Tarih/Saat Giriş yapınız !"), QStringLiteral("Bilgi"),
+                    ui::MessageIcon::Warning, ui::MessageButton::Ok);
+            cxDBDateEdit2->setFocus();
+            return;
+        }
+        Dataset& kinds = Frm_DataModule->Tbl_Grd_Cinsi;
+        if (!kinds.isOpen() || kinds.isEmpty() || kinds.currentRow() < 0) return;
+        const QVariant kindId = kinds.value(QStringLiteral("ID"));
+        postSlip();
+        const QVariant slipId = slip().value(QStringLiteral("ID"));
+
+        // Is there a line of this kind on the slip already (posted lines included)?
+        Query& q = Frm_DataModule->Tbl_Genel;
+        q.close();
+        q.clearSql();
+        q.addLine(QStringLiteral("select CINSI_ID from EMANET_CINSI"));
+        q.addLine(QStringLiteral(" where CINSI_ID=:p1 AND EMANET_ID=:P2"));
+        q.setParam(QStringLiteral("p1"), kindId);
+        q.setParam(QStringLiteral("P2"), slipId);
+        q.execute();
+
+        Dataset& l = lines();
+        if (l.isEditing()) l.post();
+        if (q.rowCount() > 0 && l.locate(QStringLiteral("CINSI_ID"), kindId)) {
+            const QVariant count = l.value(QStringLiteral("ADET"));
+            l.setValue(QStringLiteral("ADET"), (count.isNull() ? 0 : count.toLongLong()) + 1);
+        } else {
+            l.append(); // the slip's own few lines
+            l.setValue(QStringLiteral("EMANET_ID"), slipId);
+            l.setValue(QStringLiteral("CINSI_ID"), kindId);
+        }
+        l.post(); // the database prices the line; the post reads it back
+
+        // The slip's totals as the database now has them: its own row read again by key.
+        slip().cancel();
+        slip().refreshRow();
+        slip().edit();
+        cxGrid1->setFocus();
+    });
+}
+
+void TFrm_Emanet_Al::bt_silClick() {
+    ui::runCommand(this, [this] {
+        Dataset& l = lines();
+        if (!l.isOpen() || l.isEmpty() || l.currentRow() < 0) {
+            ui::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
+            return;
+        }
+        if (!ui::askDelete(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"))) return;
+        m_binder->commit();
+        if (l.isEditing()) l.post();
+        l.remove(); // the whole line, whatever its count
+        if (l.currentRow() >= 0) l.refreshRow();
+        postSlip(); // the slip is written again and read back with its new totals
+        cxGrid1->setFocus();
+    });
+}
+
+void TFrm_Emanet_Al::cxButton10Click() {
+    ui::runCommand(this, [this] {
+        if (!slip().isOpen()) return;
+        m_binder->commit();
+        slip().setValue(QStringLiteral("BARKOD"), emanet_al::newSlipBarcode());
+        postSlip();
+    });
+}
+
+void TFrm_Emanet_Al::cxButton1Click() {
+    // The previous-customer picker is not part of the program yet; the button opens nothing.
+}
+
+void TFrm_Emanet_Al::cxButton4Click() {
+    // The camera window is not part of the program yet; the button opens nothing.
+}
+
+void TFrm_Emanet_Al::storePhoto() {
+    if (!cxImage1->isEmpty() && emanet_al::photoChanged == 1) {
+        const QString folder = folders::programFolder() + QStringLiteral("/Resimler");
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("%1_%2.jpg")
+                                 .arg(Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("ID")).toString(),
+                                      slip().value(QStringLiteral("ID")).toString());
+        const QString path = folder + u'/' + name;
+        QImageWriter writer(path, "jpg");
+        writer.setQuality(80);
+        if (!writer.write(cxImage1->image().convertToFormat(QImage::Format_RGB888)))
+            fail(QStringLiteral("Resim dosyası yazılamadı: %1\n%2")
+                     .arg(QDir::toNativeSeparators(path), writer.errorString()));
+        slip().setValue(QStringLiteral("RESIM"), name);
+        postSlip();
+    } else if (cxImage1->isEmpty()) {
+        // A photo file written earlier stays in the folder.
+        slip().setValue(QStringLiteral("RESIM"), QString());
+        postSlip();
+    }
+}
+
+void TFrm_Emanet_Al::cxButton7Click() {
+    saveAndClose([this] {
+        storePhoto();
+        if (emanet_al::newSlip == 1) {
+            if (cb1->isChecked()) deskprint::printSlipAndLabel(this);
+            Frm_DataModule->storePendingSlipNumber();
+        }
+    });
+}
+
+void TFrm_Emanet_Al::cxButton2Click() {
+    cancelAndClose();
+}
+
+void TFrm_Emanet_Al::resetFlags() {
+    emanet_al::photoChanged = 0;
+    emanet_al::newSlip = 0;
+}

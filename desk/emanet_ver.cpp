@@ -1,0 +1,201 @@
+#include "desk/emanet_ver.h"
+
+#include "data/datamodul.h"
+#include "desk/desk_printing.h"
+#include "platform/dataset/fieldbinder.h"
+#include "platform/ui/enterastab.h"
+#include "platform/ui/errorbox.h"
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+TFrm_Emanet_Ver* Frm_Emanet_Ver = nullptr;
+
+namespace emanet_ver {
+int freshReturn = 0;
+} // namespace emanet_ver
+
+using desk::slip;
+
+TFrm_Emanet_Ver::TFrm_Emanet_Ver(QWidget* parent)
+    : TFrm_Slip_Form(parent, QStringLiteral("Emanet Ver"), QSize(693, 529), QStringLiteral("VERIS_TARIH"),
+                     {QStringLiteral("SAAT"), QStringLiteral("GUN"), QStringLiteral("HAFTA"), QStringLiteral("AY")},
+                     QStringLiteral("FYazdir.ini"), QStringLiteral("Kaydet tıklayınca Fiş yazdır.")) {
+    Frm_Emanet_Ver = this;
+    setObjectName(QStringLiteral("Frm_Emanet_Ver"));
+
+    // Only the return time, the receiving person, the amount received and the notes take input.
+    for (QWidget* w : {static_cast<QWidget*>(cxDBDateEdit1), static_cast<QWidget*>(cxDBTextEdit2),
+                       static_cast<QWidget*>(cxDBTextEdit3), static_cast<QWidget*>(cxDBTextEdit4),
+                       static_cast<QWidget*>(ed1), static_cast<QWidget*>(cxDBTextEdit8),
+                       static_cast<QWidget*>(cxDBTextEdit9)})
+        w->setEnabled(false);
+
+    btn_yazdir1 = barButton(QStringLiteral("btn_yazdir1"), QStringLiteral("Yazdır"));
+    btn_yazdir = barButton(QStringLiteral("btn_yazdir"), QStringLiteral("Ön İzleme"));
+    btn_tasarla = barButton(QStringLiteral("btn_tasarla"), QStringLiteral("Çıktı Tasarla"));
+
+    buildLayout();
+
+    connect(cxButton7, &QPushButton::clicked, this, &TFrm_Emanet_Ver::cxButton7Click);
+    connect(cxButton2, &QPushButton::clicked, this, &TFrm_Emanet_Ver::cxButton2Click);
+    using deskprint::Document;
+    auto printCommand = [this](void (*operation)(QWidget*, Document)) {
+        return [this, operation] {
+            ui::runCommand(this, [this, operation] {
+                m_binder->commit();
+                operation(this, Document::Receipt);
+            });
+        };
+    };
+    connect(btn_yazdir1, &QPushButton::clicked, this, printCommand(&deskprint::print));
+    connect(btn_yazdir, &QPushButton::clicked, this, printCommand(&deskprint::preview));
+    connect(btn_tasarla, &QPushButton::clicked, this, printCommand(&deskprint::design));
+
+    ui::EnterAsTab::install(this);
+}
+
+TFrm_Emanet_Ver::~TFrm_Emanet_Ver() {
+    if (Frm_Emanet_Ver == this) Frm_Emanet_Ver = nullptr;
+}
+
+void TFrm_Emanet_Ver::buildLayout() {
+    auto* header = new QGridLayout;
+    header->setHorizontalSpacing(6);
+    header->setVerticalSpacing(5);
+    header->setColumnMinimumWidth(2, 14);
+    header->addWidget(caption(cxDBDateEdit1, QStringLiteral("Alış Tarih/Saat:")), 0, 0);
+    header->addWidget(cxDBDateEdit1, 0, 1);
+    header->addWidget(caption(cxDBDateEdit2, QStringLiteral("Geri Alış Tarih/Saat:")), 1, 0);
+    header->addWidget(cxDBDateEdit2, 1, 1);
+    header->addWidget(durationStrip(), 2, 1);
+    header->addWidget(caption(cxDBTextEdit8, QStringLiteral("Raf:")), 3, 0);
+    header->addWidget(cxDBTextEdit8, 3, 1);
+    header->addWidget(caption(cxDBTextEdit9, QStringLiteral("Emanet Veren:")), 4, 0);
+    header->addWidget(cxDBTextEdit9, 4, 1);
+
+    header->addWidget(caption(cxDBTextEdit2, QStringLiteral("Fiş No:")), 0, 3);
+    header->addWidget(cxDBTextEdit2, 0, 4);
+    header->addWidget(caption(cxDBTextEdit3, QStringLiteral("Adı/Ünvanı:")), 1, 3);
+    header->addWidget(cxDBTextEdit3, 1, 4);
+    header->addWidget(caption(cxDBTextEdit4, QStringLiteral("T.C. Kimlik No:")), 2, 3);
+    header->addWidget(cxDBTextEdit4, 2, 4);
+    header->addWidget(caption(ed1, QStringLiteral("Barkod Kodu:")), 3, 3);
+    header->addWidget(ed1, 3, 4);
+    header->addWidget(caption(cxDBTextEdit10, QStringLiteral("Emanet Alan:")), 4, 3);
+    header->addWidget(cxDBTextEdit10, 4, 4);
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(4, 1);
+
+    // The lines grid runs no command here: the items of a slip cannot be changed at return.
+    auto* items = new QWidget;
+    auto* column = new QVBoxLayout(items);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(0);
+    cxGrid1->setParent(items);
+    column->addWidget(cxGrid1, 1);
+    column->addWidget(totalsStrip());
+
+    cxPageControl1->addTab(items, QStringLiteral("Emanetler"));
+    cxPageControl1->addTab(notesPage(), QStringLiteral("Emanet Notlar"));
+    cxPageControl1->addTab(photoPage(nullptr), QStringLiteral("Emanet Resim"));
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
+    for (QPushButton* b : {btn_yazdir1, btn_yazdir, btn_tasarla})
+        bar->addWidget(b);
+    bar->addSpacing(6);
+    bar->addWidget(cb1);
+    bar->addStretch(1);
+    bar->addWidget(cxButton7);
+    bar->addWidget(cxButton2);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->setSpacing(6);
+    page->addLayout(header);
+    page->addWidget(cxPageControl1, 1);
+    page->addLayout(bar);
+
+    QWidget* order[] = {cxDBDateEdit2, cxDBTextEdit10, cxPageControl1, cxGrid1,    cxDBTextEdit7, cxDBMemo1,
+                        cxImage1,      btn_yazdir1,    btn_yazdir,     btn_tasarla, cb1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TFrm_Emanet_Ver::execute(QWidget* parent) {
+    auto* window = new TFrm_Emanet_Ver(parent);
+    window->exec();
+}
+
+void TFrm_Emanet_Ver::showEvent(QShowEvent* event) {
+    TFrm_Slip_Form::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    ui::runCommand(this, [this] { FormShow(); });
+}
+
+void TFrm_Emanet_Ver::FormShow() {
+    openSlipForm();
+    // Marking the slip handed back changed its return time, but its lines still carry the prices
+    // of the expected duration: they are priced again for the time elapsed, so that the fee and
+    // the warnings at activation are the ones of this return.
+    if (emanet_ver::freshReturn == 1) repricingPass();
+    cxDBDateEdit2->setFocus();
+}
+
+bool TFrm_Emanet_Ver::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) {
+        // Closing one of the window's own message boxes gives the window back its activation;
+        // that is no return to the window and must not repeat the warnings.
+        if (m_warning || qobject_cast<QMessageBox*>(QApplication::activeWindow())) m_skipActivation = true;
+    } else if (e->type() == QEvent::WindowActivate) {
+        if (m_skipActivation)
+            m_skipActivation = false;
+        else if (!m_warning)
+            FormActivate();
+    }
+    return TFrm_Slip_Form::event(e);
+}
+
+void TFrm_Emanet_Ver::FormActivate() {
+    if (!slip().isOpen() || slip().currentRow() < 0) return;
+    m_warning = true;
+    ui::runCommand(this, [this] {
+        const QVariant hours = slip().value(QStringLiteral("SAAT"));
+        if (!hours.isNull() && hours.toLongLong() > 24)
+            ui::ask(this, QStringLiteral("Günü Geçmiş"), QStringLiteral("Uyarı"), ui::MessageIcon::Information,
+                    ui::MessageButton::Ok);
+        const QVariant rest = slip().value(QStringLiteral("KALAN_TUTAR"));
+        const double remaining = rest.isNull()                        ? 0.0
+                                 : rest.canConvert<Decimal>() && rest.metaType() == QMetaType::fromType<Decimal>()
+                                     ? rest.value<Decimal>().toDouble()
+                                     : rest.toDouble();
+        if (remaining > 0) ui::warning(this, QStringLiteral("Ücret Alınacak"));
+    });
+    m_warning = false;
+}
+
+void TFrm_Emanet_Ver::cxButton7Click() {
+    saveAndClose([this] {
+        if (cb1->isChecked() && emanet_ver::freshReturn == 1) deskprint::print(this, deskprint::Document::Receipt);
+    });
+}
+
+void TFrm_Emanet_Ver::cxButton2Click() {
+    // For a fresh return this also undoes the caller's marking: the slip is held again.
+    cancelAndClose();
+}
+
+void TFrm_Emanet_Ver::resetFlags() {
+    emanet_ver::freshReturn = 0;
+}

@@ -1,0 +1,706 @@
+#include "desk/slip_form.h"
+
+#include "app/folders.h"
+#include "data/datamodul.h"
+#include "platform/dataset/datasetmodel.h"
+#include "platform/dataset/fieldbinder.h"
+#include "platform/text/ini.h"
+#include "platform/ui/errorbox.h"
+#include "platform/ui/formats.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace desk {
+
+Dataset& slip() {
+    return Frm_DataModule->Tbl_Emanet_Fis;
+}
+
+Dataset& lines() {
+    return Frm_DataModule->Tbl_Emanet_Fis_Satir;
+}
+
+// --- Date editor -------------------------------------------------------------------------------
+
+DeskDateEdit::DeskDateEdit(QWidget* parent) : ui::DateTimeEdit(parent) {
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setGridVisible(true);
+    setCalendarWidget(calendar);
+
+    auto* bar = new QWidget(calendar);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 4);
+    auto addButton = [this, bar, row, calendar](const QString& text, const std::function<void()>& action) {
+        auto* button = new QToolButton(bar);
+        button->setText(text);
+        button->setAccessibleName(text);
+        button->setAutoRaise(false);
+        row->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, calendar, action] {
+            action();
+            calendar->window()->hide();
+            emit picked();
+        });
+    };
+    addButton(QStringLiteral("Temizle"), [this] { setNull(); });
+    addButton(QStringLiteral("Şimdi"), [this] { setDateTime(QDateTime::currentDateTime()); });
+    addButton(QStringLiteral("Bugün"), [this] { setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))); });
+    if (auto* layout = qobject_cast<QBoxLayout*>(calendar->layout())) layout->addWidget(bar);
+
+    // A day chosen in the calendar is a choice as well, once the editor holds it.
+    connect(calendar, &QCalendarWidget::clicked, this,
+            [this] { QTimer::singleShot(0, this, [this] { emit picked(); }); });
+}
+
+// --- Grids ------------------------------------------------------------------------------------
+
+DeskGrid::DeskGrid(QWidget* parent) : QTableView(parent) {
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    connect(this, &QTableView::doubleClicked, this, &DeskGrid::commandRequested);
+}
+
+void DeskGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit commandRequested();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+namespace {
+
+enum LineColumn { KindColumn, CountColumn, PriceColumn, AmountColumn, IdColumn };
+
+// Paints one line in two rows: the kind in bold; then the count, "X", the unit price, "=" and
+// the amount in bold, right-aligned.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        auto text = [&index](int column) { return index.siblingAtColumn(column).data().toString().trimmed(); };
+        const bool selected = opt.state.testFlag(QStyle::State_Selected);
+        painter->save();
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect area = opt.rect.adjusted(6, 2, -6, -2);
+        const int half = area.height() / 2;
+        QRect first(area.left(), area.top(), area.width(), half);
+        QRect second(area.left(), area.top() + half, area.width(), area.height() - half);
+
+        QFont bold = opt.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter, text(KindColumn));
+
+        const QString amount = text(AmountColumn);
+        const int amountWidth = QFontMetrics(bold).horizontalAdvance(amount) + 4;
+        painter->drawText(second, Qt::AlignRight | Qt::AlignVCenter, amount);
+        painter->setFont(opt.font);
+        const QRect rest = second.adjusted(0, 0, -amountWidth, 0);
+        const QString left = QStringLiteral("%1 Adet  X  %2  =").arg(text(CountColumn), text(PriceColumn));
+        painter->drawText(rest, Qt::AlignRight | Qt::AlignVCenter, left);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(100, 2 * option.fontMetrics.height() + 8);
+    }
+};
+
+} // namespace
+
+LinesGrid::LinesGrid(QWidget* parent) : DeskGrid(parent) {
+    Dataset& l = lines();
+    m_model = new DatasetModel(&l, this);
+    m_model->setColumns({
+        {QStringLiteral("EMANET_CINSI"), QStringLiteral("Emanet Cinsi"), Qt::AlignLeft | Qt::AlignVCenter, {}},
+        {QStringLiteral("ADET"), QStringLiteral("Adet"), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0")},
+        {QStringLiteral("UCRET"), QStringLiteral("Birim Fiyat"), Qt::AlignRight | Qt::AlignVCenter,
+         QStringLiteral(",0.0000;-,0.0000")},
+        {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), Qt::AlignRight | Qt::AlignVCenter,
+         QStringLiteral(",0.00 ;-,0.00 ")},
+        {QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter, {}},
+    });
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(Qt::EditRole);
+    m_sorted->setDynamicSortFilter(true);
+    m_sorted->sort(IdColumn, Qt::AscendingOrder);
+    setModel(m_sorted);
+    for (int c = CountColumn; c <= IdColumn; ++c)
+        setColumnHidden(c, true);
+    setShowGrid(false);
+    setAlternatingRowColors(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::AlternateBase, pal.color(QPalette::ToolTipBase));
+    setPalette(pal);
+    setItemDelegate(new LineDelegate(this));
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(2 * fontMetrics().height() + 8);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    connect(&l, &Dataset::currentChanged, this, &LinesGrid::showCurrentLine);
+    connect(m_sorted, &QAbstractItemModel::modelReset, this, &LinesGrid::showCurrentLine, Qt::QueuedConnection);
+    connect(m_sorted, &QAbstractItemModel::rowsInserted, this, &LinesGrid::showCurrentLine, Qt::QueuedConnection);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        Dataset& l = lines();
+        const int row = current.isValid() ? datasetRow(current.row()) : -1;
+        if (row < 0 || row == l.currentRow() || !l.isOpen()) return;
+        ui::runCommand(this, [&l, row] {
+            if (l.isEditing()) l.post(); // leaving a line posts it, as moving a dataset does
+            l.moveTo(row);
+        });
+    });
+}
+
+int LinesGrid::datasetRow(int gridRow) const {
+    return m_sorted->mapToSource(m_sorted->index(gridRow, 0)).row();
+}
+
+int LinesGrid::gridRow(int datasetRow) const {
+    if (datasetRow < 0 || datasetRow >= m_model->rowCount()) return -1;
+    return m_sorted->mapFromSource(m_model->index(datasetRow, 0)).row();
+}
+
+void LinesGrid::showCurrentLine() {
+    const int row = gridRow(lines().currentRow());
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const QModelIndex target = m_sorted->index(row, KindColumn);
+    if (selectionModel()->currentIndex() != target)
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target);
+}
+
+// --- Photo area -------------------------------------------------------------------------------
+
+PhotoArea::PhotoArea(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Resim"));
+}
+
+void PhotoArea::showStored(const QImage& image) {
+    m_image = image;
+    update();
+}
+
+void PhotoArea::setImage(const QImage& image) {
+    m_image = image;
+    update();
+    emit pictureChanged();
+}
+
+bool PhotoArea::loadFromFile(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) return false;
+    setImage(image);
+    return true;
+}
+
+bool PhotoArea::saveToFile(const QString& path) const {
+    return !m_image.isNull() && m_image.save(path);
+}
+
+void PhotoArea::cut() {
+    if (m_image.isNull()) return;
+    copy();
+    remove();
+}
+
+void PhotoArea::copy() const {
+    if (!m_image.isNull()) QApplication::clipboard()->setImage(m_image);
+}
+
+void PhotoArea::paste() {
+    const QImage image = QApplication::clipboard()->image();
+    if (!image.isNull()) setImage(image);
+}
+
+void PhotoArea::remove() {
+    if (m_image.isNull()) return;
+    setImage(QImage());
+}
+
+void PhotoArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (!m_image.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect().adjusted(1, 1, -1, -1), m_image); // stretched to fit
+    }
+    painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PhotoArea::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const bool has = !m_image.isNull();
+    menu.addAction(QStringLiteral("Kes"), this, &PhotoArea::cut)->setEnabled(has);
+    menu.addAction(QStringLiteral("Kopyala"), this, &PhotoArea::copy)->setEnabled(has);
+    menu.addAction(QStringLiteral("Yapıştır"), this, &PhotoArea::paste)
+        ->setEnabled(!QApplication::clipboard()->image().isNull());
+    menu.addAction(QStringLiteral("Sil"), this, &PhotoArea::remove)->setEnabled(has);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Yükle..."), this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Resim Yükle"), {},
+                                                          QStringLiteral("Resimler (*.jpg *.jpeg *.png *.bmp)"));
+        if (!path.isEmpty() && !loadFromFile(path))
+            ui::showError(this, QStringLiteral("Resim okunamadı: %1").arg(QDir::toNativeSeparators(path)));
+    });
+    menu.addAction(QStringLiteral("Farklı Kaydet..."), this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Resmi Kaydet"), {},
+                                                          QStringLiteral("JPEG Resmi (*.jpg)"));
+        if (!path.isEmpty() && !saveToFile(path))
+            ui::showError(this, QStringLiteral("Resim yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    })->setEnabled(has);
+    menu.exec(event->globalPos());
+}
+
+void PhotoArea::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->key() == Qt::Key_Delete) {
+        remove();
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace desk
+
+using desk::lines;
+using desk::slip;
+
+// --- The window ------------------------------------------------------------------------------
+
+namespace {
+
+QLineEdit* boundEdit(QWidget* parent, const char* name, FieldBinder* binder, const QString& field) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    binder->bind(edit, field);
+    return edit;
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name, FieldBinder* binder, const QString& field) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    binder->bind(label, field);
+    return label;
+}
+
+} // namespace
+
+TFrm_Slip_Form::TFrm_Slip_Form(QWidget* parent, const QString& windowCaption, const QSize& clientSize,
+                               const QString& secondDateField, const QStringList& durationFields,
+                               const QString& printIni, const QString& printCaption)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_binder(new FieldBinder(&slip(), this)), m_secondDateField(secondDateField), m_printIni(printIni) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(windowCaption);
+    setFixedSize(clientSize);
+    setModal(true);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+
+    cxDBDateEdit1 = new desk::DeskDateEdit(this);
+    cxDBDateEdit1->setObjectName(QStringLiteral("cxDBDateEdit1"));
+    cxDBDateEdit2 = new desk::DeskDateEdit(this);
+    cxDBDateEdit2->setObjectName(QStringLiteral("cxDBDateEdit2"));
+    bindDate(cxDBDateEdit1, QStringLiteral("ALIS_TARIH"));
+    bindDate(cxDBDateEdit2, secondDateField);
+
+    QLabel** durations[] = {&cxDBLabel3, &cxDBLabel4, &cxDBLabel5, &cxDBLabel6};
+    const char* durationNames[] = {"cxDBLabel3", "cxDBLabel4", "cxDBLabel5", "cxDBLabel6"};
+    for (int i = 0; i < 4; ++i) {
+        *durations[i] = valueLabel(this, durationNames[i], m_binder, durationFields.value(i));
+        (*durations[i])->setProperty("deskValue", true);
+    }
+
+    cxDBTextEdit2 = boundEdit(this, "cxDBTextEdit2", m_binder, QStringLiteral("EVRAK_NO"));
+    cxDBTextEdit3 = boundEdit(this, "cxDBTextEdit3", m_binder, QStringLiteral("ADI_SOYADI"));
+    cxDBTextEdit4 = boundEdit(this, "cxDBTextEdit4", m_binder, QStringLiteral("TC_NO"));
+    ed1 = boundEdit(this, "ed1", m_binder, QStringLiteral("BARKOD"));
+    cxDBTextEdit8 = boundEdit(this, "cxDBTextEdit8", m_binder, QStringLiteral("RAF"));
+    cxDBTextEdit9 = boundEdit(this, "cxDBTextEdit9", m_binder, QStringLiteral("EMANET_VEREN"));
+    cxDBTextEdit10 = boundEdit(this, "cxDBTextEdit10", m_binder, QStringLiteral("EMANET_ALAN"));
+
+    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    cxPageControl1->setAccessibleName(QStringLiteral("Sayfalar"));
+
+    cxGrid1 = new desk::LinesGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setAccessibleName(QStringLiteral("Emanetler"));
+
+    pnl_Toplam = new QWidget(this);
+    pnl_Toplam->setObjectName(QStringLiteral("pnl_Toplam"));
+    lbl_ParcaAdet = valueLabel(pnl_Toplam, "lbl_ParcaAdet", m_binder, QStringLiteral("PARCA_ADET"));
+    lbl_Ucret = valueLabel(pnl_Toplam, "lbl_Ucret", m_binder, QStringLiteral("TUTAR"));
+    cxDBTextEdit7 = boundEdit(pnl_Toplam, "cxDBTextEdit7", m_binder, QStringLiteral("ALINAN_UCRET"));
+    cxDBTextEdit7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_Kalan = valueLabel(pnl_Toplam, "lbl_Kalan", m_binder, QStringLiteral("KALAN_TUTAR"));
+
+    cxDBMemo1 = new QPlainTextEdit(this);
+    cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
+    cxDBMemo1->setAccessibleName(QStringLiteral("Emanet Notlar"));
+    cxDBMemo1->setTabChangesFocus(true);
+    m_binder->bind(cxDBMemo1, QStringLiteral("NOTLAR"));
+
+    cxImage1 = new desk::PhotoArea(this);
+    cxImage1->setObjectName(QStringLiteral("cxImage1"));
+    cxImage1->setFixedSize(350, 270);
+    cxDBTextEdit11 = boundEdit(this, "cxDBTextEdit11", m_binder, QStringLiteral("RESIM"));
+    cxDBTextEdit11->setReadOnly(true);
+
+    cb1 = new QCheckBox(printCaption, this);
+    cb1->setObjectName(QStringLiteral("cb1"));
+    cb1->setAccessibleName(printCaption);
+    cxButton7 = barButton(QStringLiteral("cxButton7"), QStringLiteral("Kaydet"));
+    cxButton2 = barButton(QStringLiteral("cxButton2"), QStringLiteral("İptal"));
+    cxButton7->setFocusPolicy(Qt::NoFocus);
+    cxButton2->setFocusPolicy(Qt::NoFocus);
+    cxButton7->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cxButton2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cxButton7->setDefault(false);
+    cxButton7->setAutoDefault(false);
+    cxButton2->setAutoDefault(false);
+
+    // A new amount received is posted at once; the binder has written it by then.
+    connect(cxDBTextEdit7, &QLineEdit::textEdited, this, [this] { cxDBTextEdit7->setProperty("typed", true); });
+    connect(cxDBTextEdit7, &QLineEdit::editingFinished, this, [this] {
+        if (!cxDBTextEdit7->property("typed").toBool()) return;
+        cxDBTextEdit7->setProperty("typed", false);
+        // Written here rather than left to the binder, which would take an unreadable amount for 0.
+        const bool done = ui::runCommand(this, [this] {
+            const QString text = cxDBTextEdit7->text().trimmed();
+            QVariant amount;
+            if (!text.isEmpty()) {
+                const std::optional<Decimal> value = ui::parseDecimal(text, 2);
+                if (!value)
+                    throw std::runtime_error(
+                        QStringLiteral("\"%1\" geçerli bir tutar değil. Alınan ücreti 1.234,50 biçiminde giriniz.")
+                            .arg(text)
+                            .toStdString());
+                amount = QVariant::fromValue(*value);
+            }
+            if (slip().isOpen()) slip().setValue(QStringLiteral("ALINAN_UCRET"), amount);
+            amountReceivedChanged();
+        });
+        if (!done) m_binder->refresh();
+    });
+
+    connect(&slip(), &Dataset::currentChanged, this, &TFrm_Slip_Form::showDates);
+    connect(&slip(), &Dataset::rowsReset, this, &TFrm_Slip_Form::showDates);
+    connect(&slip(), &Dataset::rowChanged, this, &TFrm_Slip_Form::showDates);
+    connect(&slip(), &Dataset::stateChanged, this, &TFrm_Slip_Form::showDates);
+
+    setStyleSheet(QStringLiteral(
+        "QLabel[deskValue=\"true\"] { background: #FFFFFF; border: 1px solid #A5ACB5; padding: 1px 4px; }"
+        "#pnl_Toplam { background: #800000; }"
+        "#pnl_Toplam QLabel[deskCaption=\"true\"] { color: #FFFFFF; font-family: Arial; font-weight: bold; }"
+        "#lbl_ParcaAdet, #lbl_Ucret, #lbl_Kalan, #cxDBTextEdit7 { background: #FFFFFF; border: 1px solid #5A0000;"
+        " padding: 1px 4px; font-family: Arial; font-weight: bold; font-size: 11pt; min-height: 20px; }"
+        "#lbl_ParcaAdet { color: #000000; }"
+        "#lbl_Ucret, #lbl_Kalan { color: #D00000; }"
+        "#cxDBTextEdit7 { color: #000080; }"));
+}
+
+TFrm_Slip_Form::~TFrm_Slip_Form() = default;
+
+QPushButton* TFrm_Slip_Form::barButton(const QString& name, const QString& text) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setAccessibleName(QString(text).remove(u'&').trimmed());
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* TFrm_Slip_Form::caption(QWidget* editor, const QString& text) {
+    auto* label = new QLabel(text, editor->parentWidget());
+    label->setBuddy(editor);
+    label->setObjectName(QStringLiteral("lbl_") + editor->objectName());
+    QString name = text;
+    name.remove(u'&');
+    if (name.endsWith(u':')) name.chop(1);
+    editor->setAccessibleName(name.trimmed());
+    return label;
+}
+
+QLabel* TFrm_Slip_Form::captionOf(QWidget* editor) const {
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == editor) return label;
+    return nullptr;
+}
+
+QWidget* TFrm_Slip_Form::durationStrip() {
+    auto* strip = new QWidget(this);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const QStringList captions = {QStringLiteral("Saat:"), QStringLiteral("Gün:"), QStringLiteral("Hafta:"),
+                                  QStringLiteral("Ay:")};
+    QLabel* values[] = {cxDBLabel3, cxDBLabel4, cxDBLabel5, cxDBLabel6};
+    for (int i = 0; i < 4; ++i) {
+        values[i]->setParent(strip);
+        values[i]->setMinimumWidth(36);
+        row->addWidget(caption(values[i], captions[i]));
+        row->addWidget(values[i], 1);
+    }
+    return strip;
+}
+
+QWidget* TFrm_Slip_Form::totalsStrip() {
+    auto* grid = new QGridLayout(pnl_Toplam);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    auto captioned = [this](QWidget* value, const QString& text) {
+        QLabel* label = caption(value, text);
+        label->setProperty("deskCaption", true);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    grid->addWidget(captioned(lbl_ParcaAdet, QStringLiteral("PARÇA ADET:")), 0, 0);
+    grid->addWidget(lbl_ParcaAdet, 0, 1);
+    grid->addWidget(captioned(lbl_Ucret, QStringLiteral("ÜCRET:")), 0, 2);
+    grid->addWidget(lbl_Ucret, 0, 3);
+    grid->addWidget(captioned(cxDBTextEdit7, QStringLiteral("ALINAN ÜCRET:")), 1, 0);
+    grid->addWidget(cxDBTextEdit7, 1, 1);
+    grid->addWidget(captioned(lbl_Kalan, QStringLiteral("KALAN:")), 1, 2);
+    grid->addWidget(lbl_Kalan, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    pnl_Toplam->setAttribute(Qt::WA_StyledBackground);
+    return pnl_Toplam;
+}
+
+QWidget* TFrm_Slip_Form::notesPage() {
+    auto* page = new QWidget;
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(4, 4, 4, 4);
+    cxDBMemo1->setParent(page);
+    box->addWidget(cxDBMemo1);
+    return page;
+}
+
+QWidget* TFrm_Slip_Form::photoPage(QWidget* besidePhoto) {
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(8, 8, 8, 8);
+    cxImage1->setParent(page);
+    row->addWidget(cxImage1, 0, Qt::AlignTop);
+    auto* side = new QVBoxLayout;
+    if (besidePhoto) {
+        besidePhoto->setParent(page);
+        side->addWidget(besidePhoto, 0, Qt::AlignLeft);
+        side->addSpacing(12);
+    }
+    cxDBTextEdit11->setParent(page);
+    side->addWidget(caption(cxDBTextEdit11, QStringLiteral("Dosya Adı :")));
+    side->addWidget(cxDBTextEdit11);
+    side->addStretch(1);
+    row->addLayout(side, 1);
+    return page;
+}
+
+// --- Dates ------------------------------------------------------------------------------------
+
+void TFrm_Slip_Form::bindDate(desk::DeskDateEdit* editor, const QString& field) {
+    editor->setProperty("field", field);
+    connect(editor, &QDateTimeEdit::editingFinished, this, [this, editor, field] { dateEdited(editor, field); });
+    connect(editor, &desk::DeskDateEdit::picked, this, [this, editor, field] { dateEdited(editor, field); });
+}
+
+void TFrm_Slip_Form::showDates() {
+    for (desk::DeskDateEdit* editor : {cxDBDateEdit1, cxDBDateEdit2}) {
+        const QString field = editor->property("field").toString();
+        const QVariant value = slip().isOpen() && slip().hasField(field) ? slip().value(field) : QVariant();
+        const QSignalBlocker block(editor);
+        editor->setValue(value.toDateTime());
+    }
+}
+
+void TFrm_Slip_Form::dateEdited(desk::DeskDateEdit* editor, const QString& field) {
+    if (editor->isReadOnly() || !editor->isEnabled()) return;
+    ui::runCommand(this, [this, editor, field] {
+        if (!slip().isOpen()) return;
+        const QDateTime now = editor->value();
+        const QDateTime was = slip().value(field).toDateTime();
+        if (now.isValid() == was.isValid() && (!now.isValid() || now == was)) return;
+        slip().setValue(field, now.isValid() ? QVariant(now) : QVariant());
+        repricingPass();
+    });
+}
+
+// --- Shared steps -------------------------------------------------------------------------------
+
+void TFrm_Slip_Form::openSlipForm() {
+    const QString pictures = folders::programFolder() + QStringLiteral("/Resimler");
+    QDir().mkpath(pictures);
+    // A missing or unreadable photo file leaves the area empty; the other opening steps go on.
+    const QString name = slip().value(QStringLiteral("RESIM")).toString();
+    if (!name.isEmpty()) cxImage1->showStored(QImage(pictures + u'/' + name));
+    cb1->setChecked(IniFile::readValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"),
+                                       QStringLiteral("Yazdir")) == QLatin1String("True"));
+    cxPageControl1->setCurrentIndex(0);
+    showDates();
+    m_binder->refresh();
+}
+
+void TFrm_Slip_Form::postSlip() {
+    Dataset& s = slip();
+    if (!s.isOpen()) return;
+    m_binder->commit();
+    s.edit();
+    s.post();
+    s.edit();
+}
+
+void TFrm_Slip_Form::repricingPass() {
+    if (!slip().isOpen()) return;
+    postSlip();
+    Dataset& l = lines();
+    if (!l.isOpen()) return;
+    if (l.isEditing()) l.post();
+    l.fetchAll();
+    if (l.rowCount() == 0) return;
+    const int keep = l.currentRow();
+    for (l.first(); !l.eof(); l.next()) {
+        l.edit();
+        const QVariant guncel = l.value(QStringLiteral("GUNCEL"));
+        if (!guncel.isNull()) l.setValue(QStringLiteral("GUNCEL"), guncel.toLongLong() + 1);
+        l.post(); // every line is written, so the database prices each one again
+    }
+    l.moveTo(keep);
+    slip().edit();
+    slip().cancel(); // nothing is pending after the post above; re-read the row as stored
+    slip().refreshRow();
+    slip().edit();
+}
+
+void TFrm_Slip_Form::amountReceivedChanged() {
+    if (!slip().isOpen()) return;
+    postSlip();
+}
+
+void TFrm_Slip_Form::saveAndClose(const std::function<void()>& beforeCommit) {
+    ui::runCommand(this, [this, &beforeCommit] {
+        m_binder->commit();
+        beforeCommit();
+        saveChanges(Frm_DataModule->Tr_Edit, {&slip(), &lines()});
+        m_finished = true;
+    });
+    if (m_finished) close();
+}
+
+void TFrm_Slip_Form::cancelAndClose() {
+    ui::runCommand(this, [this] {
+        cancelChanges(Frm_DataModule->Tr_Edit, {&slip(), &lines()});
+        m_finished = true;
+    });
+    if (m_finished) close();
+}
+
+void TFrm_Slip_Form::closeEvent(QCloseEvent* event) {
+    // Any close but "Kaydet" and "İptal" drops the visit's changes, as "İptal" does: a close
+    // that ends no transaction would leave them to whoever commits next.
+    if (!m_finished) {
+        ui::runCommand(this, [this] {
+            cancelChanges(Frm_DataModule->Tr_Edit, {&slip(), &lines()});
+            m_finished = true;
+        });
+        if (!m_finished) {
+            event->ignore();
+            return;
+        }
+    }
+    closingSteps();
+    event->accept();
+}
+
+void TFrm_Slip_Form::closingSteps() {
+    if (m_closingDone) return;
+    m_closingDone = true;
+    // The box's state is kept even when the file cannot be written; the window closes all the same.
+    try {
+        IniFile::writeValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"), QStringLiteral("Yazdir"),
+                            cb1->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    } catch (...) {
+    }
+    m_binder->disconnect();
+    disconnect(&slip(), nullptr, this, nullptr);
+    for (Dataset* d : {&Frm_DataModule->Tbl_Emanet_Fis_Satir, &Frm_DataModule->Tbl_Emanet_Fis,
+                       &Frm_DataModule->Tbl_Grd_Cinsi}) {
+        try {
+            d->close();
+        } catch (...) {
+        }
+    }
+    resetFlags();
+}
+
+void TFrm_Slip_Form::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) { // Esc does nothing in the desk windows
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrm_Slip_Form::reject() {
+    // Only "İptal" drops a visit; a reject from elsewhere counts as a close.
+    close();
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+// What the intake and the return window share: the slip's header editors, the two-row lines
+// grid, the totals strip, the notes and photo tabs, the bottom bar's save and cancel buttons,
+// the print-on-save box, the re-pricing pass and the save and cancel conventions of a slip.
+
+#include "platform/ui/datetimeedit.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QTableView>
+
+#include <functional>
+
+class Dataset;
+class DatasetModel;
+class FieldBinder;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTabWidget;
+
+namespace desk {
+
+// The slip dataset and its lines, as the desk windows use them.
+Dataset& slip();
+Dataset& lines();
+
+// A date-time editor whose calendar carries the buttons "Temizle", "Şimdi" and "Bugün".
+// `picked` is sent when the user chose a value in the calendar or with one of those buttons.
+class DeskDateEdit : public ui::DateTimeEdit {
+    Q_OBJECT
+public:
+    explicit DeskDateEdit(QWidget* parent = nullptr);
+
+signals:
+    void picked();
+};
+
+// A read-only grid of the desk: no header, whole rows selected; a double click or Enter asks
+// for the grid's command.
+class DeskGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DeskGrid(QWidget* parent = nullptr);
+
+signals:
+    void commandRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The lines of the slip, sorted by line ID, two rows per line: the kind's name in bold, then
+// "Adet X Birim Fiyat = Tutar". Follows the current line of the lines dataset both ways.
+class LinesGrid : public DeskGrid {
+    Q_OBJECT
+public:
+    explicit LinesGrid(QWidget* parent = nullptr);
+    // The dataset row shown at a grid row, and back.
+    int datasetRow(int gridRow) const;
+    int gridRow(int datasetRow) const;
+
+private:
+    void showCurrentLine();
+
+    DatasetModel* m_model;
+    QSortFilterProxyModel* m_sorted;
+};
+
+// The photograph of the slip: shown stretched to the area's size; its context menu cuts,
+// copies, pastes, deletes, loads from a file and saves to a file. Every change of the picture
+// made by the user or handed over from elsewhere sends `pictureChanged`.
+class PhotoArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit PhotoArea(QWidget* parent = nullptr);
+
+    const QImage& image() const { return m_image; }
+    bool isEmpty() const { return m_image.isNull(); }
+    // Shows a picture without counting it as a change (the stored photograph at opening).
+    void showStored(const QImage& image);
+    // Puts a picture in (a change).
+    void setImage(const QImage& image);
+    bool loadFromFile(const QString& path);
+    bool saveToFile(const QString& path) const;
+    void cut();
+    void copy() const;
+    void paste();
+    void remove();
+
+signals:
+    void pictureChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QImage m_image;
+};
+
+} // namespace desk
+
+// The base of the two desk windows. It builds the controls both windows have; each window lays
+// them out and adds its own.
+class TFrm_Slip_Form : public QDialog {
+    Q_OBJECT
+
+public:
+    ~TFrm_Slip_Form() override;
+
+    // Header (bound to the slip).
+    desk::DeskDateEdit* cxDBDateEdit1; // "Alış Tarih/Saat:" ALIS_TARIH
+    desk::DeskDateEdit* cxDBDateEdit2; // "Geri Alış Tarih/Saat:" (TAHMINI_TESLIM or VERIS_TARIH)
+    QLabel* cxDBLabel3;                // "Saat:"
+    QLabel* cxDBLabel4;                // "Gün:"
+    QLabel* cxDBLabel5;                // "Hafta:"
+    QLabel* cxDBLabel6;                // "Ay:"
+    QLineEdit* cxDBTextEdit2;          // "Fiş No:" EVRAK_NO
+    QLineEdit* cxDBTextEdit3;          // "Adı/Ünvanı:" ADI_SOYADI
+    QLineEdit* cxDBTextEdit4;          // "T.C. Kimlik No:" TC_NO
+    QLineEdit* ed1;                    // "Barkod Kodu:" BARKOD
+    QLineEdit* cxDBTextEdit8;          // "Raf:" RAF
+    QLineEdit* cxDBTextEdit9;          // "Emanet Veren:" EMANET_VEREN
+    QLineEdit* cxDBTextEdit10;         // "Emanet Alan:" EMANET_ALAN
+
+    // Pages.
+    QTabWidget* cxPageControl1;
+    desk::LinesGrid* cxGrid1;    // the slip's lines
+    QWidget* pnl_Toplam;         // the totals strip
+    QLabel* lbl_ParcaAdet;       // "PARÇA ADET:" PARCA_ADET
+    QLabel* lbl_Ucret;           // "ÜCRET:" TUTAR
+    QLineEdit* cxDBTextEdit7;    // "ALINAN ÜCRET:" ALINAN_UCRET
+    QLabel* lbl_Kalan;           // "KALAN:" KALAN_TUTAR
+    QPlainTextEdit* cxDBMemo1;   // notes, NOTLAR
+    desk::PhotoArea* cxImage1;   // the photograph
+    QLineEdit* cxDBTextEdit11;   // "Dosya Adı :" RESIM, read only
+
+    // Bottom bar.
+    QPushButton* btn_yazdir1;
+    QPushButton* btn_yazdir;
+    QPushButton* btn_tasarla;
+    QCheckBox* cb1;          // print on save
+    QPushButton* cxButton7;  // "Kaydet"
+    QPushButton* cxButton2;  // "İptal"
+
+    // The captions of the header, each the buddy label of its editor.
+    QLabel* captionOf(QWidget* editor) const;
+
+protected:
+    // `secondDateField` is TAHMINI_TESLIM (intake) or VERIS_TARIH (return); `durationFields`
+    // the four fields shown under "Saat:", "Gün:", "Hafta:", "Ay:"; `printIni` the file of the
+    // print-on-save box in Ayarlar.
+    TFrm_Slip_Form(QWidget* parent, const QString& caption, const QSize& clientSize, const QString& secondDateField,
+                   const QStringList& durationFields, const QString& printIni, const QString& printCaption);
+
+    // --- Layout helpers ----------------------------------------------------------------------
+    QLabel* caption(QWidget* editor, const QString& text);
+    QWidget* durationStrip();
+    QWidget* totalsStrip();
+    QWidget* notesPage();
+    QWidget* photoPage(QWidget* besidePhoto);
+    QPushButton* barButton(const QString& name, const QString& text);
+
+    // --- Shared steps ------------------------------------------------------------------------
+    // Opening: the folder Resimler, the stored photograph, the print-on-save box, first tab.
+    void openSlipForm();
+    // Writes what the editors hold into the slip, puts it into edit state, posts it and puts it
+    // back into edit state.
+    void postSlip();
+    // After a date of the slip changed: post the slip, raise GUNCEL of every line (the database
+    // prices each line again) and re-read the slip row when it has lines.
+    void repricingPass();
+    // The amount received changed: post the slip so that the database recomputes KALAN_TUTAR.
+    void amountReceivedChanged();
+    // "Kaydet": `beforeCommit` runs the window's own steps; then every pending edit of slip and
+    // line is posted, Tr_Edit commits with commit-retaining and the window closes.
+    void saveAndClose(const std::function<void()>& beforeCommit);
+    // "İptal": cancel the edits of slip and lines, roll Tr_Edit back with rollback-retaining,
+    // close.
+    void cancelAndClose();
+    // Closing steps the window adds (its flags); runs after the common ones.
+    virtual void resetFlags() = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+    FieldBinder* m_binder;
+    QString m_secondDateField;
+
+private:
+    void bindDate(desk::DeskDateEdit* editor, const QString& field);
+    void showDates();
+    void dateEdited(desk::DeskDateEdit* editor, const QString& field);
+    void closingSteps();
+
+    QString m_printIni;
+    bool m_finished = false; // "Kaydet" or "İptal" has ended the visit
+    bool m_closingDone = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tests/app/testdata.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+#include <memory>
+
+class TFrm_Emanet_Al;
+class TFrm_Emanet_Ver;
+namespace desk {
+class DeskGrid;
+}
+
+// A logged-in desk on company ABC: the data modules stand where a login leaves them (catalogue on
+// the company, deposit database open), with three kinds priced per hour (Valiz 5, Çanta 2,
+// Koli 3) and the settings row (CALISMA_TURU 1, FIS_NO 000041).
+class DeskFixture {
+public:
+    DeskFixture();
+    ~DeskFixture();
+    bool isValid() const { return m_valid; }
+    TestData& data() { return *m_data; }
+
+    // Statements through a connection of their own, committed: what another workstation sees.
+    void exec(const QString& sql, const QVariantMap& params = {}) const;
+    QVariant scalar(const QString& sql, const QVariantMap& params = {}) const;
+    // A query through the desk's own edit transaction (uncommitted work included).
+    static QVariant ownScalar(const QString& sql, const QVariantMap& params = {});
+
+    QVariant kindId(const QString& name) const;
+    QString companyId() const;
+
+    // A committed slip taken in at `intake` with `counts` items per kind name; returns its ID.
+    qint64 heldSlip(const QDateTime& intake, const QList<QPair<QString, int>>& counts,
+                    const QVariant& received = {}, const QVariant& returned = {}) const;
+
+    // Opens the intake window on a new slip as "Emanet AL" does, or on an existing slip for change.
+    static TFrm_Emanet_Al* openNewSlip();
+    static TFrm_Emanet_Al* openForChange(qint64 slipId);
+    // Marks the slip handed back at `returned` as the barcode lookup does and opens the return window.
+    static TFrm_Emanet_Ver* openReturn(qint64 slipId, const QDateTime& returned);
+
+    // Selects the row showing `text` in a desk grid (and so its dataset row); false when none does.
+    static bool select(desk::DeskGrid* grid, const QString& text);
+
+private:
+    std::unique_ptr<TestData> m_data;
+    bool m_valid = false;
+};

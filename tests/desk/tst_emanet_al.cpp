@@ -1,0 +1,408 @@
+#include "deskfixture.h"
+
+#include "app/folders.h"
+#include "data/datamodul.h"
+#include "desk/emanet_al.h"
+#include "platform/report/ean13.h"
+#include "platform/text/ini.h"
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+using ui::MessageButton;
+using ui::MessageIcon;
+
+// The intake window through its widgets, on a real deposit database.
+class TestEmanetAl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DeskFixture> m_desk;
+    std::unique_ptr<ui::MessageHook> m_hook;
+
+    static Dataset& slip() { return Frm_DataModule->Tbl_Emanet_Fis; }
+    static Dataset& lines() { return Frm_DataModule->Tbl_Emanet_Fis_Satir; }
+
+    QVariant fisNo() const { return m_desk->scalar(QStringLiteral("SELECT FIS_NO FROM TANIMLAR")); }
+
+    static void add(TFrm_Emanet_Al* w, const QString& kind) {
+        QVERIFY(DeskFixture::select(w->cxGrid3, kind));
+        QTest::mouseClick(w->bt_ekle, Qt::LeftButton);
+    }
+    static void setDate(ui::DateTimeEdit* editor, const QDateTime& value) {
+        editor->setValue(value);
+        emit editor->editingFinished();
+    }
+    static void typeCount(TFrm_Emanet_Al* w, const QString& count) {
+        w->cxTextEdit1->clear();
+        QTest::keyClicks(w->cxTextEdit1, count);
+    }
+    // Ends the visit with "Kaydet" or "İptal" and waits until the window has freed itself.
+    static bool finish(TFrm_Emanet_Al* w, QPushButton* button) {
+        QPointer<TFrm_Emanet_Al> window(w);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return QTest::qWaitFor([&] { return window.isNull(); });
+    }
+    // One line per kind as the lines dataset holds them: kind name -> count.
+    static QMap<QString, int> shownLines() {
+        QMap<QString, int> result;
+        for (int row = 0; row < lines().rowCount(); ++row)
+            result.insert(lines().value(row, lines().fieldIndex(QStringLiteral("EMANET_CINSI"))).toString(),
+                          lines().value(row, lines().fieldIndex(QStringLiteral("ADET"))).toInt());
+        return result;
+    }
+
+private slots:
+    void initTestCase() {
+        m_desk = std::make_unique<DeskFixture>();
+        QVERIFY(m_desk->isValid());
+    }
+    void cleanupTestCase() { m_desk.reset(); }
+
+    void init() {
+        m_hook = std::make_unique<ui::MessageHook>();
+        QFile::remove(folders::settingsFile(QStringLiteral("BYazdir.ini")));
+        m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000041', CALISMA_TURU = 1"));
+    }
+    void cleanup() {
+        if (Frm_Emanet_Al) finish(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
+        QCOMPARE(emanet_al::newSlip, 0);
+        QCOMPARE(emanet_al::photoChanged, 0);
+        m_hook.reset();
+    }
+
+    void newSlip_data() {
+        QTest::addColumn<int>("workingUnit");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("hours") << 0 << 1;
+        QTest::newRow("days") << 1 << 24;
+        QTest::newRow("weeks") << 2 << 168;
+        QTest::newRow("months") << 3 << -1;
+    }
+    void newSlip() {
+        QFETCH(int, workingUnit);
+        QFETCH(int, hours);
+        m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET CALISMA_TURU = :U"), {{QStringLiteral("U"), workingUnit}});
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Emanet Al"));
+        QCOMPARE(w->size(), QSize(783, 529));
+        QCOMPARE(w->cxPageControl1->currentIndex(), 0);
+        QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000042"));
+        QCOMPARE(w->cxTextEdit1->text(), QStringLiteral("1"));
+        QCOMPARE(w->cxImageComboBox1->currentIndex(), workingUnit);
+
+        const QDateTime intake = slip().value(QStringLiteral("ALIS_TARIH")).toDateTime();
+        const QDateTime expected = slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime();
+        QCOMPARE(expected, hours > 0 ? intake.addSecs(hours * 3600) : intake.addMonths(1));
+        QCOMPARE(w->cxDBDateEdit2->value(), expected);
+        // The database has the posted slip with its durations.
+        const QVariant id = slip().value(QStringLiteral("ID"));
+        QCOMPARE(DeskFixture::ownScalar(QStringLiteral("SELECT EVRAK_NO FROM EMANET_FISI WHERE ID = :ID"),
+                                        {{QStringLiteral("ID"), id}})
+                     .toString(),
+                 QStringLiteral("000042"));
+        if (hours > 0) QCOMPARE(w->cxDBLabel3->text(), QString::number(hours));
+
+        const QString barcode = w->ed1->text();
+        QCOMPARE(barcode, slip().value(QStringLiteral("BARKOD")).toString());
+        QVERIFY2(QRegularExpression(QStringLiteral("^869[0-8]{9}[0-9]$")).match(barcode).hasMatch(), qPrintable(barcode));
+        QCOMPARE(barcode.right(1).toInt(), Ean13::checkDigit(barcode.left(12)));
+        QCOMPARE(m_hook->count(), 0);
+    }
+
+    void barcode_data() {
+        QTest::addColumn<QString>("twelve");
+        QTest::addColumn<int>("check");
+        QTest::newRow("nine zeros") << "869000000000" << 5;
+        QTest::newRow("one to eight, zero") << "869123456780" << 7;
+    }
+    void barcode() {
+        QFETCH(QString, twelve);
+        QFETCH(int, check);
+        QCOMPARE(Ean13::checkDigit(twelve), check);
+        // Many drawn codes: never a 9 among the nine drawn digits, always a valid check digit.
+        for (int i = 0; i < 500; ++i) {
+            const QString code = emanet_al::newSlipBarcode();
+            QVERIFY(!code.mid(3, 9).contains(u'9'));
+            QCOMPARE(code.right(1).toInt(), Ean13::checkDigit(code.left(12)));
+        }
+    }
+
+    void expectedReturn_data() {
+        QTest::addColumn<QDateTime>("intake");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::addColumn<int>("hours");
+        const QDateTime base(QDate(2023, 3, 10), QTime(10, 0));
+        QTest::newRow("30 hours") << base << 0 << "30" << QDateTime(QDate(2023, 3, 11), QTime(16, 0)) << 30;
+        QTest::newRow("3 days") << base << 1 << "3" << QDateTime(QDate(2023, 3, 13), QTime(10, 0)) << 72;
+        QTest::newRow("2 weeks") << base << 2 << "2" << QDateTime(QDate(2023, 3, 24), QTime(10, 0)) << 336;
+        QTest::newRow("month end") << QDateTime(QDate(2023, 1, 31), QTime(10, 0)) << 3 << "1"
+                                   << QDateTime(QDate(2023, 2, 28), QTime(10, 0)) << 672;
+        QTest::newRow("leap year") << QDateTime(QDate(2024, 1, 31), QTime(10, 0)) << 3 << "1"
+                                   << QDateTime(QDate(2024, 2, 29), QTime(10, 0)) << 696;
+        QTest::newRow("zero") << base << 1 << "0" << base << 0;
+    }
+    void expectedReturn() {
+        QFETCH(QDateTime, intake);
+        QFETCH(int, unit);
+        QFETCH(QString, count);
+        QFETCH(QDateTime, expected);
+        QFETCH(int, hours);
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        setDate(w->cxDBDateEdit1, intake);
+        w->cxImageComboBox1->setCurrentIndex(unit);
+        typeCount(w, count);
+        QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), expected);
+        QCOMPARE(w->cxDBDateEdit2->value(), expected);
+        QCOMPARE(slip().value(QStringLiteral("TAHMINI_SAAT")).toInt(), hours);
+        QCOMPARE(m_hook->count(), 0);
+    }
+
+    // The unit alone changes nothing; an emptied count keeps the time but still re-prices every
+    // line; a letter is swallowed; a pasted text that is no whole number in range is refused.
+    void countEditor() {
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        add(w, QStringLiteral("Valiz"));
+        const QDateTime expected = slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime();
+        w->cxImageComboBox1->setCurrentIndex(0);
+        QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), expected);
+
+        const QVariant lineId = lines().value(QStringLiteral("ID"));
+        auto guncel = [&] {
+            return DeskFixture::ownScalar(QStringLiteral("SELECT GUNCEL FROM EMANET_CINSI WHERE ID = :ID"),
+                                          {{QStringLiteral("ID"), lineId}})
+                .toInt();
+        };
+        const int before = guncel();
+        w->cxTextEdit1->setFocus();
+        w->cxTextEdit1->selectAll();
+        QTest::keyClick(w->cxTextEdit1, Qt::Key_Backspace);
+        QCOMPARE(w->cxTextEdit1->text(), QString());
+        QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), expected);
+        QCOMPARE(guncel(), before + 1);
+
+        QTest::keyClicks(w->cxTextEdit1, QStringLiteral("2a-"));
+        QCOMPARE(w->cxTextEdit1->text(), QStringLiteral("2"));
+        const QDateTime twoHours = slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime();
+        QCOMPARE(twoHours, slip().value(QStringLiteral("ALIS_TARIH")).toDateTime().addSecs(7200));
+
+        for (const QString& pasted : {QStringLiteral("12a"), QStringLiteral("99999999999")}) {
+            m_hook->clear();
+            w->cxTextEdit1->clear();
+            w->cxTextEdit1->setText(pasted); // what a paste puts in, past the key filter
+            QCOMPARE(w->cxTextEdit1->text(), pasted);
+            QCOMPARE(m_hook->count(), 1);
+            QVERIFY2(m_hook->last().text.contains(QStringLiteral("geçerli bir tam sayı değil")),
+                     qPrintable(m_hook->last().text));
+            QCOMPARE(m_hook->last().icon, MessageIcon::Stop);
+            QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), twoHours);
+        }
+    }
+
+    void addAndRemoveKinds() {
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        m_hook->clear();
+        add(w, QStringLiteral("Valiz"));
+        add(w, QStringLiteral("Valiz"));
+        QCOMPARE(shownLines(), (QMap<QString, int>{{QStringLiteral("Valiz"), 2}}));
+        add(w, QStringLiteral("Çanta"));
+        add(w, QStringLiteral("Valiz"));
+        QCOMPARE(shownLines(), (QMap<QString, int>{{QStringLiteral("Valiz"), 3}, {QStringLiteral("Çanta"), 1}}));
+        // Priced by the database for one expected day: 24 hours at 5 and at 2.
+        QCOMPARE(w->lbl_ParcaAdet->text(), QStringLiteral("4"));
+        QCOMPARE(w->lbl_Ucret->text(), QStringLiteral("408,00"));
+        QCOMPARE(w->cxGrid1->model()->rowCount(), 2);
+        QCOMPARE(w->cxGrid1->model()->index(0, 0).data().toString(), QStringLiteral("Valiz")); // by line ID
+        QCOMPARE(m_hook->count(), 0);
+
+        // Removing asks first; "Hayır" keeps the line, "Evet" removes it whole.
+        QVERIFY(DeskFixture::select(w->cxGrid1, QStringLiteral("Valiz")));
+        m_hook->answerNext(MessageButton::No);
+        QTest::mouseClick(w->bt_sil, Qt::LeftButton);
+        QCOMPARE(m_hook->last().text, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+        QCOMPARE(m_hook->last().caption, QStringLiteral("Dikkat"));
+        QCOMPARE(m_hook->last().icon, MessageIcon::Warning);
+        QCOMPARE(shownLines().value(QStringLiteral("Valiz")), 3);
+        m_hook->answerNext(MessageButton::Yes);
+        QTest::keyClick(w->cxGrid1, Qt::Key_Return); // Enter in the lines grid removes as well
+        QCOMPARE(shownLines(), (QMap<QString, int>{{QStringLiteral("Çanta"), 1}}));
+        QCOMPARE(w->lbl_ParcaAdet->text(), QStringLiteral("1"));
+        QCOMPARE(w->lbl_Ucret->text(), QStringLiteral("48,00"));
+
+        m_hook->answerNext(MessageButton::Yes);
+        QTest::mouseClick(w->bt_sil, Qt::LeftButton);
+        m_hook->clear();
+        QTest::mouseClick(w->bt_sil, Qt::LeftButton);
+        QCOMPARE(m_hook->count(), 1);
+        QCOMPARE(m_hook->last().text, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        QCOMPARE(m_hook->last().caption, QStringLiteral("Uyarı"));
+    }
+
+    void addWithoutExpectedReturn() {
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        setDate(w->cxDBDateEdit2, {});
+        QVERIFY(slip().value(QStringLiteral("TAHMINI_TESLIM")).isNull());
+        m_hook->clear();
+        add(w, QStringLiteral("Valiz"));
+        QCOMPARE(m_hook->count(), 1);
+        QCOMPARE(m_hook->last().text, QStringLiteral("Geri Alış Tarih/Saat Giriş yapınız !"));
+        QCOMPARE(m_hook->last().caption, QStringLiteral("Bilgi"));
+        QCOMPARE(m_hook->last().icon, MessageIcon::Warning);
+        QCOMPARE(lines().rowCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), w->cxDBDateEdit2);
+    }
+
+    // "İptal", a close by other means and Esc followed by "İptal" leave nothing behind.
+    void cancelNewSlip_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("İptal") << "button";
+        QTest::newRow("system close") << "close";
+        QTest::newRow("Esc does nothing") << "escape";
+    }
+    void cancelNewSlip() {
+        QFETCH(QString, how);
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000042"));
+        add(w, QStringLiteral("Valiz"));
+        add(w, QStringLiteral("Koli"));
+        w->cb1->setChecked(true);
+        const QVariantMap id{{QStringLiteral("ID"), slip().value(QStringLiteral("ID"))}};
+        QPointer<TFrm_Emanet_Al> window(w);
+        if (how == QLatin1String("button")) {
+            QVERIFY(finish(w, w->cxButton2));
+        } else if (how == QLatin1String("close")) {
+            w->close();
+            QTRY_VERIFY(window.isNull());
+        } else {
+            QTest::keyClick(w->cxDBTextEdit3, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            QVERIFY(window && window->isVisible());
+            QVERIFY(finish(w, w->cxButton2));
+        }
+        const QString inSlip = QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID");
+        const QString inLines = QStringLiteral("SELECT COUNT(*) FROM EMANET_CINSI WHERE EMANET_ID = :ID");
+        QCOMPARE(DeskFixture::ownScalar(inSlip, id).toInt(), 0);
+        QCOMPARE(DeskFixture::ownScalar(inLines, id).toInt(), 0);
+        QCOMPARE(m_desk->scalar(inSlip, id).toInt(), 0);
+        QCOMPARE(fisNo().toString(), QStringLiteral("000041"));
+        QVERIFY(!slip().isOpen());
+        // The box keeps its state however the window closed; the number is offered again.
+        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("BYazdir.ini")), QStringLiteral("Yazdir"),
+                                    QStringLiteral("Yazdir")),
+                 QStringLiteral("True"));
+        w = DeskFixture::openNewSlip();
+        QVERIFY(w->cb1->isChecked());
+        QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000042"));
+        w->cb1->setChecked(false);
+        QCOMPARE(m_hook->count(), 0);
+    }
+
+    void saveNewSlip() {
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        w->cxDBTextEdit3->insert(QStringLiteral("Mehmet Öztürk")); // typed; stored at "Kaydet" 
+        QTest::keyClicks(w->cxDBTextEdit8, QStringLiteral("B-4"));
+        add(w, QStringLiteral("Valiz"));
+        add(w, QStringLiteral("Çanta"));
+        add(w, QStringLiteral("Çanta"));
+        const QString barcode = w->ed1->text();
+        const QVariantMap id{{QStringLiteral("ID"), slip().value(QStringLiteral("ID"))}};
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(m_hook->count(), 0);
+
+        // Another workstation sees the slip, its lines and the counter.
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT EVRAK_NO || '|' || BARKOD || '|' || ADI_SOYADI || '|' || RAF || "
+                                               "'|' || PARCA_ADET || '|' || TESLIMAT FROM EMANET_FISI WHERE ID = :ID"),
+                                id)
+                     .toString(),
+                 QStringLiteral("000042|%1|Mehmet Öztürk|B-4|3|0").arg(barcode));
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT SUM(ADET) || '/' || COUNT(*) FROM EMANET_CINSI "
+                                               "WHERE EMANET_ID = :ID"),
+                                id)
+                     .toString(),
+                 QStringLiteral("3/2"));
+        QCOMPARE(fisNo().toString(), QStringLiteral("000042"));
+        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("BYazdir.ini")), QStringLiteral("Yazdir"),
+                                    QStringLiteral("Yazdir")),
+                 QStringLiteral("False"));
+        w = DeskFixture::openNewSlip();
+        QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000043"));
+    }
+
+    // A picture is stored at "Kaydet" as a JPEG of quality 80 named after company and slip, shown
+    // again on reopening, and its removal empties RESIM but leaves the file.
+    void photo() {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(QColor(200, 120, 40));
+        const QString source = m_desk->data().programFolder() + QStringLiteral("/kaynak.png");
+        QVERIFY(picture.save(source));
+
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QCOMPARE(emanet_al::photoChanged, 0);
+        QVERIFY(w->cxImage1->loadFromFile(source));
+        QCOMPARE(emanet_al::photoChanged, 1);
+        const qint64 slipId = slip().value(QStringLiteral("ID")).toLongLong();
+        const QString name = QStringLiteral("%1_%2.jpg").arg(m_desk->companyId()).arg(slipId);
+        QVERIFY(finish(w, w->cxButton7));
+        const QVariantMap id{{QStringLiteral("ID"), slipId}};
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT RESIM FROM EMANET_FISI WHERE ID = :ID"), id).toString(), name);
+        const QString file = folders::programFolder() + QStringLiteral("/Resimler/") + name;
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        QImageWriter writer(&expected, "jpg");
+        writer.setQuality(80);
+        QVERIFY(writer.write(picture.convertToFormat(QImage::Format_RGB888)));
+        QCOMPARE(stored.readAll(), expected.data());
+        stored.close();
+
+        // Reopened for change (box ticked: change mode neither prints nor moves the counter).
+        IniFile::writeValue(folders::settingsFile(QStringLiteral("BYazdir.ini")), QStringLiteral("Yazdir"),
+                            QStringLiteral("Yazdir"), QStringLiteral("True"));
+        const QVariant counter = fisNo();
+        w = DeskFixture::openForChange(slipId);
+        QVERIFY(w);
+        QVERIFY(w->cb1->isChecked());
+        QCOMPARE(w->cxImage1->image().size(), picture.size());
+        QCOMPARE(w->cxDBTextEdit11->text(), name);
+        w->cxImage1->remove();
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(m_hook->count(), 0);
+        QVERIFY(m_desk->scalar(QStringLiteral("SELECT RESIM FROM EMANET_FISI WHERE ID = :ID"), id).isNull());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(fisNo(), counter);
+    }
+
+    // Every control can be named by an assistive tool; every header caption is its editor's buddy.
+    void accessibleNames() {
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(child) || child->objectName().startsWith(QLatin1String("qt_")) ||
+                !child->focusPolicy() || child->parent() == nullptr)
+                continue;
+            if (child->inherits("QAbstractButton") || child->inherits("QLineEdit") || child->inherits("QComboBox") ||
+                child->inherits("QAbstractItemView") || child->inherits("QAbstractSpinBox"))
+                QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
+        }
+        QCOMPARE(w->captionOf(w->cxDBDateEdit2)->text(), QStringLiteral("Geri Alış Tarih/Saat:"));
+        QCOMPARE(w->captionOf(w->ed1)->text(), QStringLiteral("Barkod Kodu:"));
+        QCOMPARE(w->cxDBTextEdit10->accessibleName(), QStringLiteral("Emanet Alan"));
+    }
+};
+
+QTEST_MAIN(TestEmanetAl)
+#include "tst_emanet_al.moc"
