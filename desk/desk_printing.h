@@ -9,7 +9,8 @@ class QWidget;
 // deposit data module's Tbl_Emanet_Fis stands and its lines (changes posted but not committed
 // included). Every command binds the report datasets anew, loads its template (a missing file
 // empties the report without a message) and runs; none changes the slip. Errors of the report
-// engine or the printer are thrown (ReportError) for the caller's command guard.
+// engine or the printer are thrown (ReportError) for the caller's command guard; nothing is
+// printed then. Fr_Firma is bound to the current company as well, for templates that want it.
 namespace deskprint {
 
 enum class Document {
@@ -30,7 +31,8 @@ void previewSlipThenLabel(QWidget* parent);
 // Opens the designer on the document's template (modal).
 void design(QWidget* parent, Document document);
 // The print-on-save of a new slip: the slip's pages followed by the label's, as one job (one job
-// per run of pages of the same paper size, in order).
+// per run of pages of the same paper size, in order). A missing label template prints the slip
+// alone; an error in either template prints nothing.
 void printSlipAndLabel(QWidget* parent);
 
 } // namespace deskprint

@@ -4,8 +4,10 @@
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reporterror.h"
 #include "platform/report/reportpreview.h"
+#include "platform/report/templatexml.h"
 #include "tests/platform/report/reporttestsupport.h"
 
+#include <QPrinterInfo>
 #include <QtTest>
 
 using deskprint::Document;
@@ -215,6 +217,34 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(slips().state(), Dataset::State::Browse);
         QCOMPARE(slips().value("EVRAK_NO").toString(), QStringLiteral("000042"));
+    }
+
+    // No printer on the computer: a clear message, and the slip is left as it was.
+    void noPrinter() {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this computer has printers");
+        report().setPrintOutputFile(QString());
+        try {
+            deskprint::printSlipAndLabel(nullptr);
+            QFAIL("printing without a printer succeeded");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Yazıcı bulunamadı")), qPrintable(e.message()));
+        }
+        QCOMPARE(slips().value("EVRAK_NO").toString(), QStringLiteral("000042"));
+    }
+
+    // The shipped templates are stored as the designer writes them: saving one unchanged from the
+    // designer rewrites the very same file.
+    void shippedTemplatesAreStable_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Barkod.fr3", "Barkod2.fr3", "Fis.fr3", "Rapor.fr3"})
+            QTest::newRow(name) << name;
+    }
+    void shippedTemplatesAreStable() {
+        QFETCH(QString, name);
+        QFile file(m_desk->templatePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(TemplateXml::write(TemplateXml::read(bytes, name)), bytes);
     }
 
     // The label's barcode scans back to the slip's BARKOD on label printers of 203 and 300 dpi.
