@@ -55,8 +55,9 @@ double PagePainter::textHeightMm(const ReportItem& item, const QString& text, do
     const QImage& device = measuringDevice();
     const QFontMetricsF metrics(makeFont(item.font, dpi, &device), &device);
     const double widthUnits = widthMm * dpi / mmPerInch;
-    const QRectF bound = metrics.boundingRect(QRectF(0, 0, widthUnits, 1e7), textFlags(item) & ~Qt::AlignVertical_Mask,
-                                              text.isEmpty() ? QStringLiteral(" ") : text);
+    const QRectF bound =
+        metrics.boundingRect(QRectF(0, 0, widthUnits, 1e7), textFlags(item) & ~Qt::AlignVertical_Mask,
+                             text.isEmpty() ? QStringLiteral(" ") : text);
     // A little room for the rounding of other devices.
     return (bound.height() + metrics.descent() * 0.25) * mmPerInch / dpi;
 }
@@ -64,20 +65,46 @@ double PagePainter::textHeightMm(const ReportItem& item, const QString& text, do
 void PagePainter::paintElement(QPainter& painter, const PageElement& element, const QRectF& r, double dpi) {
     const ReportItem& item = element.item;
     const double unitsPerMm = dpi / mmPerInch;
-    painter.save();
+    // Every element sets the pen, brush and font it needs, so no painter state is saved per
+    // element (a list report has tens of thousands of them); only a clip is undone.
     if (item.fillColor.isValid() && item.kind != ItemKind::Line) painter.fillRect(r, item.fillColor);
 
     switch (item.kind) {
     case ItemKind::Text: {
-        painter.save();
-        painter.setClipRect(r.adjusted(-unitsPerMm * 0.2, -unitsPerMm * 0.2, unitsPerMm * 0.2, unitsPerMm * 0.2),
-                            Qt::IntersectClip);
-        painter.setFont(makeFont(item.font, dpi, painter.device()));
+        const QFont font = makeFont(item.font, dpi, painter.device());
+        if (painter.font() != font) painter.setFont(font);
         painter.setPen(item.textColor.isValid() ? item.textColor : QColor(Qt::black));
         // A hair of padding keeps text clear of its frame.
         const double pad = item.frame.any() ? 0.5 * unitsPerMm : 0.0;
-        painter.drawText(r.adjusted(pad, 0, -pad, 0), textFlags(item), item.text);
-        painter.restore();
+        const QRectF box = r.adjusted(pad, 0, -pad, 0);
+        // Text that fits its box needs no clipping; clipping every cell costs a list report
+        // much of its time.
+        const QFontMetricsF metrics(font, painter.device());
+        const double advance = metrics.horizontalAdvance(item.text);
+        const bool fits = !item.text.contains(u'\n') && metrics.height() <= r.height() + unitsPerMm * 0.2 &&
+                          advance <= box.width();
+        if (fits) {
+            // One line that fits: placed by hand at its baseline, which spares the text layout.
+            const Qt::Alignment align = item.alignment;
+            double x = box.left();
+            if (align & Qt::AlignRight)
+                x = box.right() - advance;
+            else if (align & Qt::AlignHCenter)
+                x = box.center().x() - advance / 2;
+            double y = box.top() + metrics.ascent();
+            if (align & Qt::AlignBottom)
+                y = box.bottom() - metrics.descent();
+            else if (align & Qt::AlignVCenter)
+                y = box.center().y() - metrics.height() / 2 + metrics.ascent();
+            painter.drawText(QPointF(x, y), item.text);
+        } else {
+            painter.save();
+            painter.setClipRect(
+                r.adjusted(-unitsPerMm * 0.2, -unitsPerMm * 0.2, unitsPerMm * 0.2, unitsPerMm * 0.2),
+                Qt::IntersectClip);
+            painter.drawText(box, textFlags(item), item.text);
+            painter.restore();
+        }
         break;
     }
     case ItemKind::Line: {
@@ -103,19 +130,23 @@ void PagePainter::paintElement(QPainter& painter, const PageElement& element, co
         if (item.keepAspect) {
             QSizeF size = element.image.size();
             size.scale(r.size(), Qt::KeepAspectRatio);
-            target = QRectF(QPointF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2), size);
+            target =
+                QRectF(QPointF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2), size);
         }
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(target, element.image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         break;
     }
     case ItemKind::Barcode:
-        if (!item.text.isEmpty())
+        if (!item.text.isEmpty()) {
+            painter.save();
             Ean13::paint(painter, r, item.text, item.showDigits, dpi / 72.0, item.font.family);
+            painter.restore();
+        }
         break;
     }
     paintFrame(painter, item.frame, r, dpi);
-    painter.restore();
 }
 
 void PagePainter::paintPage(QPainter& painter, const PreparedPage& page, double dpi) {
@@ -124,8 +155,9 @@ void PagePainter::paintPage(QPainter& painter, const PreparedPage& page, double 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const PageElement& element : page.elements) {
         const QRectF& g = element.item.geometryMm;
-        paintElement(painter, element,
-                     QRectF(g.x() * unitsPerMm, g.y() * unitsPerMm, g.width() * unitsPerMm, g.height() * unitsPerMm),
-                     dpi);
+        paintElement(
+            painter, element,
+            QRectF(g.x() * unitsPerMm, g.y() * unitsPerMm, g.width() * unitsPerMm, g.height() * unitsPerMm),
+            dpi);
     }
 }

@@ -34,22 +34,29 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
 
-    m_print = addButton(QStringLiteral("Yazdır"), QStringLiteral("Sayfaları yazıcıya gönder"), QStringLiteral("document-print"));
-    m_pdf = addButton(QStringLiteral("PDF olarak kaydet"), QStringLiteral("Sayfaları bir PDF dosyasına kaydet"),
-                      QStringLiteral("document-save"));
-    m_png = addButton(QStringLiteral("PNG olarak kaydet"), QStringLiteral("Her sayfayı bir PNG resmi olarak kaydet"),
+    m_print = addButton(QStringLiteral("Yazdır"), QStringLiteral("Sayfaları yazıcıya gönder"),
+                        QStringLiteral("document-print"));
+    m_pdf = addButton(QStringLiteral("PDF olarak kaydet"),
+                      QStringLiteral("Sayfaları bir PDF dosyasına kaydet"), QStringLiteral("document-save"));
+    m_png = addButton(QStringLiteral("PNG olarak kaydet"),
+                      QStringLiteral("Her sayfayı bir PNG resmi olarak kaydet"),
                       QStringLiteral("image-x-generic"));
-    for (QToolButton* b : {m_print, m_pdf, m_png}) bar->addWidget(b);
+    for (QToolButton* b : {m_print, m_pdf, m_png})
+        bar->addWidget(b);
     bar->addSpacing(16);
 
-    m_first = addButton(QStringLiteral("İlk sayfa"), QStringLiteral("İlk sayfa (Home)"), QStringLiteral("go-first"));
-    m_previous = addButton(QStringLiteral("Önceki sayfa"), QStringLiteral("Önceki sayfa (Page Up)"), QStringLiteral("go-previous"));
+    m_first = addButton(QStringLiteral("İlk sayfa"), QStringLiteral("İlk sayfa (Home)"),
+                        QStringLiteral("go-first"));
+    m_previous = addButton(QStringLiteral("Önceki sayfa"), QStringLiteral("Önceki sayfa (Page Up)"),
+                           QStringLiteral("go-previous"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setAccessibleName(QStringLiteral("Sayfa numarası"));
     m_pageLabel->setMinimumWidth(90);
     m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_next = addButton(QStringLiteral("Sonraki sayfa"), QStringLiteral("Sonraki sayfa (Page Down)"), QStringLiteral("go-next"));
-    m_last = addButton(QStringLiteral("Son sayfa"), QStringLiteral("Son sayfa (End)"), QStringLiteral("go-last"));
+    m_next = addButton(QStringLiteral("Sonraki sayfa"), QStringLiteral("Sonraki sayfa (Page Down)"),
+                       QStringLiteral("go-next"));
+    m_last =
+        addButton(QStringLiteral("Son sayfa"), QStringLiteral("Son sayfa (End)"), QStringLiteral("go-last"));
     bar->addWidget(m_first);
     bar->addWidget(m_previous);
     bar->addWidget(m_pageLabel);
@@ -57,25 +64,30 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     bar->addWidget(m_last);
     bar->addSpacing(16);
 
-    m_zoomOut = addButton(QStringLiteral("Uzaklaştır"), QStringLiteral("Uzaklaştır (-)"), QStringLiteral("zoom-out"));
+    m_zoomOut =
+        addButton(QStringLiteral("Uzaklaştır"), QStringLiteral("Uzaklaştır (-)"), QStringLiteral("zoom-out"));
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setAccessibleName(QStringLiteral("Yakınlaştırma"));
     m_zoomBox->setToolTip(QStringLiteral("Yakınlaştırma"));
     m_zoomBox->addItem(QStringLiteral("Sayfa genişliği"));
     m_zoomBox->addItem(QStringLiteral("Tüm sayfa"));
-    for (int step : zoomSteps) m_zoomBox->addItem(QStringLiteral("%%1").arg(step), step);
-    m_zoomIn = addButton(QStringLiteral("Yakınlaştır"), QStringLiteral("Yakınlaştır (+)"), QStringLiteral("zoom-in"));
+    for (int step : zoomSteps)
+        m_zoomBox->addItem(QStringLiteral("%%1").arg(step), step);
+    m_zoomIn = addButton(QStringLiteral("Yakınlaştır"), QStringLiteral("Yakınlaştır (+)"),
+                         QStringLiteral("zoom-in"));
     bar->addWidget(m_zoomOut);
     bar->addWidget(m_zoomBox);
     bar->addWidget(m_zoomIn);
     bar->addStretch(1);
-    auto* close = addButton(QStringLiteral("Kapat"), QStringLiteral("Önizlemeyi kapat (Esc)"), QStringLiteral("window-close"));
+    auto* close = addButton(QStringLiteral("Kapat"), QStringLiteral("Önizlemeyi kapat (Esc)"),
+                            QStringLiteral("window-close"));
     bar->addWidget(close);
 
     m_canvas = new QLabel;
     m_canvas->setAccessibleName(QStringLiteral("Sayfa"));
     m_canvas->setAlignment(Qt::AlignCenter);
     m_scroll = new QScrollArea(this);
+    m_scroll->viewport()->installEventFilter(this);
     m_scroll->setAccessibleName(QStringLiteral("Sayfa görünümü"));
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(true);
@@ -118,12 +130,15 @@ QToolButton* ReportPreview::addButton(const QString& text, const QString& tip, c
     button->setToolTip(tip);
     button->setAccessibleName(text);
     button->setIcon(QIcon::fromTheme(icon));
-    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                       : Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
 }
 
-int ReportPreview::pageCount() const { return int(m_report.preparedPages().size()); }
+int ReportPreview::pageCount() const {
+    return int(m_report.preparedPages().size());
+}
 
 void ReportPreview::setPage(int page) {
     m_page = qBound(0, page, qMax(0, pageCount() - 1));
@@ -142,10 +157,13 @@ double ReportPreview::dotsPerInch() const {
     const QSizeF size = m_report.preparedPages().at(m_page).sizeMm;
     const QSize room = m_scroll->viewport()->size() - QSize(24, 24);
     switch (m_zoom) {
-    case Zoom::FitWidth: return qMax(10.0, room.width() / (size.width() / 25.4));
+    // A narrow roll or label is not blown up past twice its size to fill a wide window.
+    case Zoom::FitWidth:
+        return qBound(10.0, room.width() / (size.width() / 25.4), 2 * screen);
     case Zoom::WholePage:
         return qMax(10.0, qMin(room.width() / (size.width() / 25.4), room.height() / (size.height() / 25.4)));
-    case Zoom::Percent: return screen * m_percent / 100.0;
+    case Zoom::Percent:
+        return screen * m_percent / 100.0;
     }
     return screen;
 }
@@ -191,6 +209,14 @@ void ReportPreview::refresh() {
     m_canvas->setAccessibleDescription(m_pageLabel->text());
 }
 
+// The fitting zooms follow the page area itself: it gets its size only after the window's
+// layout has run, so the window's own resize comes too early on first showing.
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoom != Zoom::Percent)
+        refresh();
+    return QDialog::eventFilter(watched, event);
+}
+
 void ReportPreview::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (m_zoom != Zoom::Percent) refresh();
@@ -198,13 +224,26 @@ void ReportPreview::resizeEvent(QResizeEvent* event) {
 
 void ReportPreview::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_PageDown: setPage(m_page + 1); return;
-    case Qt::Key_PageUp: setPage(m_page - 1); return;
-    case Qt::Key_Home: setPage(0); return;
-    case Qt::Key_End: setPage(pageCount() - 1); return;
-    case Qt::Key_Plus: m_zoomIn->click(); return;
-    case Qt::Key_Minus: m_zoomOut->click(); return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_PageDown:
+        setPage(m_page + 1);
+        return;
+    case Qt::Key_PageUp:
+        setPage(m_page - 1);
+        return;
+    case Qt::Key_Home:
+        setPage(0);
+        return;
+    case Qt::Key_End:
+        setPage(pageCount() - 1);
+        return;
+    case Qt::Key_Plus:
+        m_zoomIn->click();
+        return;
+    case Qt::Key_Minus:
+        m_zoomOut->click();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 
@@ -215,7 +254,8 @@ QString ReportPreview::askFileName(const QString& caption, const QString& sugges
 
 void ReportPreview::showError(const QString& message) {
     if (m_errorHandler) return m_errorHandler(message);
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                    this);
     box.setAccessibleName(QStringLiteral("Hata"));
     box.exec();
 }
@@ -236,8 +276,9 @@ QString suggestedName(const Report& report, const QString& suffix) {
 } // namespace
 
 void ReportPreview::exportPdf() {
-    QString file = askFileName(QStringLiteral("PDF olarak kaydet"), suggestedName(m_report, QStringLiteral(".pdf")),
-                               QStringLiteral("PDF dosyaları (*.pdf)"));
+    QString file =
+        askFileName(QStringLiteral("PDF olarak kaydet"), suggestedName(m_report, QStringLiteral(".pdf")),
+                    QStringLiteral("PDF dosyaları (*.pdf)"));
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
     try {
@@ -248,8 +289,9 @@ void ReportPreview::exportPdf() {
 }
 
 void ReportPreview::exportPng() {
-    QString file = askFileName(QStringLiteral("PNG olarak kaydet"), suggestedName(m_report, QStringLiteral(".png")),
-                               QStringLiteral("PNG resimleri (*.png)"));
+    QString file =
+        askFileName(QStringLiteral("PNG olarak kaydet"), suggestedName(m_report, QStringLiteral(".png")),
+                    QStringLiteral("PNG resimleri (*.png)"));
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".png");
     try {

@@ -27,7 +27,8 @@ public:
     int zoomPercent() const;
 
     // Asked for the file to export to; gets the caption, the suggested name and the filter.
-    void setFileNameProvider(std::function<QString(const QString&, const QString&, const QString&)> provider) {
+    void
+    setFileNameProvider(std::function<QString(const QString&, const QString&, const QString&)> provider) {
         m_fileNameProvider = std::move(provider);
     }
     // Shows an error of printing or exporting; unset: the standard stop box.
@@ -40,6 +41,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -41,12 +41,6 @@ int main(int argc, char** argv) {
     report.setWindowHook([&](QWidget* window) {
         window->resize(1280, 720);
         QTimer::singleShot(700, window, [&, window] {
-            // Choose the preview's zoom again once the window has its final size.
-            for (auto* zoom : window->findChildren<QComboBox*>())
-                if (zoom->accessibleName() == QStringLiteral("Yakınlaştırma")) {
-                    zoom->setCurrentIndex(1); // "Tüm sayfa"
-                    emit zoom->activated(1);
-                }
             QTimer::singleShot(300, window, [&, window] {
                 window->grab().save(out + QLatin1Char('/') + shot);
                 if (!report.preparedPages().isEmpty() && shot.contains(QLatin1String("onizleme")))
