@@ -104,7 +104,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     layout->addWidget(splitter, 1);
 
     m_fields = named(new QTreeWidget, QStringLiteral("Veri alanları"));
-    m_fields->setHeaderLabel(QStringLiteral("Veri alanları (çift tıklayınca eklenir)"));
+    m_fields->setHeaderLabel(QStringLiteral("Veri alanları"));
     m_fields->setToolTip(QStringLiteral("Bir alana çift tıklayınca seçili metne ya da yeni bir metin öğesine eklenir"));
     splitter->addWidget(m_fields);
     connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
