@@ -178,16 +178,18 @@ void TFrm_Emanet_Al::buildLayout() {
     header->setVerticalSpacing(5);
     header->setColumnMinimumWidth(2, 14);
 
+    cxDBDateEdit1->setFixedWidth(140);
+    cxDBDateEdit2->setFixedWidth(140);
     auto* firstDate = new QHBoxLayout;
-    firstDate->addWidget(cxDBDateEdit1, 1);
-    firstDate->addSpacing(106);
+    firstDate->addWidget(cxDBDateEdit1);
+    firstDate->addStretch(1);
     header->addWidget(caption(cxDBDateEdit1, QStringLiteral("Alış Tarih/Saat:")), 0, 0);
     header->addLayout(firstDate, 0, 1);
 
     auto* secondDate = new QHBoxLayout;
-    cxImageComboBox1->setFixedWidth(64);
-    cxTextEdit1->setFixedWidth(36);
-    secondDate->addWidget(cxDBDateEdit2, 1);
+    cxImageComboBox1->setFixedWidth(62);
+    cxTextEdit1->setFixedWidth(34);
+    secondDate->addWidget(cxDBDateEdit2);
     secondDate->addWidget(cxImageComboBox1);
     secondDate->addWidget(cxTextEdit1);
     header->addWidget(caption(cxDBDateEdit2, QStringLiteral("Geri Alış Tarih/Saat:")), 1, 0);
@@ -210,8 +212,10 @@ void TFrm_Emanet_Al::buildLayout() {
     header->addWidget(cxButton10, 3, 5);
     header->addWidget(caption(cxDBTextEdit10, QStringLiteral("Emanet Alan:")), 4, 3);
     header->addWidget(cxDBTextEdit10, 4, 4);
-    header->setColumnStretch(1, 1);
+    header->setColumnStretch(1, 0);
     header->setColumnStretch(4, 1);
+    for (QLineEdit* e : {cxDBTextEdit8, cxDBTextEdit9})
+        e->setFixedWidth(248);
 
     // --- Items tab -------------------------------------------------------------------------------
     auto* items = new QWidget;

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -351,8 +352,11 @@ TFrm_Slip_Form::TFrm_Slip_Form(QWidget* parent, const QString& windowCaption, co
     setWindowTitle(windowCaption);
     setFixedSize(clientSize);
     setModal(true);
+    // Tahoma where it is installed; elsewhere the narrow face of the fallback font keeps the
+    // captions within the window's fixed size.
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
+    if (!QFontInfo(f).exactMatch()) f.setStretch(QFont::Condensed);
     setFont(f);
 
     cxDBDateEdit1 = new desk::DeskDateEdit(this);
@@ -528,7 +532,7 @@ QWidget* TFrm_Slip_Form::totalsStrip() {
 }
 
 QWidget* TFrm_Slip_Form::notesPage() {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this); // inherits the window's font from the start
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(4, 4, 4, 4);
     cxDBMemo1->setParent(page);
@@ -537,7 +541,7 @@ QWidget* TFrm_Slip_Form::notesPage() {
 }
 
 QWidget* TFrm_Slip_Form::photoPage(QWidget* besidePhoto) {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this); // inherits the window's font from the start
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(8, 8, 8, 8);
     cxImage1->setParent(page);

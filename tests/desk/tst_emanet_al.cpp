@@ -1,6 +1,8 @@
 #include "deskfixture.h"
 
+#include "app/MainForm.h"
 #include "app/folders.h"
+#include "data/datamodul_firma.h"
 #include "data/datamodul.h"
 #include "desk/emanet_al.h"
 #include "platform/report/ean13.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -385,6 +388,29 @@ private slots:
         QVERIFY(m_desk->scalar(QStringLiteral("SELECT RESIM FROM EMANET_FISI WHERE ID = :ID"), id).isNull());
         QVERIFY(QFile::exists(file));
         QCOMPARE(fisNo(), counter);
+    }
+
+    // "Emanet AL" of the main window: the rights gate, a new slip, the intake window on it.
+    void mainWindowCommand() {
+        m_desk->data().addUser(QStringLiteral("KASA"), QStringLiteral("1"));
+        Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
+        users.isOpen() ? users.reread() : users.open();
+        QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("KASA")));
+        const QString countSlips = QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI");
+        const int slips = m_desk->scalar(countSlips).toInt();
+        auto* main = new TFrm_Ana_Form;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (!Frm_Emanet_Al) return;
+            shown = Frm_Emanet_Al->cxDBTextEdit2->text();
+            QTest::mouseClick(Frm_Emanet_Al->cxButton2, Qt::LeftButton);
+        });
+        QTest::mouseClick(main->cxButton1, Qt::LeftButton);
+        QCOMPARE(shown, QStringLiteral("000042"));
+        QVERIFY(!Frm_Emanet_Al);
+        QCOMPARE(m_desk->scalar(countSlips).toInt(), slips);
+        QCOMPARE(m_hook->count(), 0);
+        delete main;
     }
 
     // Every control can be named by an assistive tool; every header caption is its editor's buddy.
