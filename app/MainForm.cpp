@@ -3,6 +3,9 @@
 #include "app/Hakkinda.h"
 #include "app/rights.h"
 #include "data/datamodul.h"
+#include "desk/BarkodOku.h"
+#include "desk/emanet_al.h"
+#include "desk/emanet_ver.h"
 #include "platform/ui/capslock.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/formats.h"
@@ -210,19 +213,19 @@ void TFrm_Ana_Form::FormShow() {
 void TFrm_Ana_Form::cxButton1Click() {
     ui::runCommand(this, [this] {
         if (!rights::check(this, QStringLiteral("EKLE"))) return;
-        // The intake window (TFrm_Emanet_Al) comes with its own unit. Until then nothing opens.
-        // It will: open Tbl_Emanet_Fis, Tbl_Emanet_Fis_Satir and Tbl_Grd_Cinsi; insert a slip with
-        // ALIS_TARIH = now and TESLIMAT = 0, post it (uncommitted) and edit it again; set the
-        // intake window's new-slip flag to 1; show the intake window modally.
+        // A new slip with the intake time, posted uncommitted and in edit state; the new-slip flag.
+        TFrm_Emanet_Al::prepareNewSlip();
+        TFrm_Emanet_Al::execute(this);
     });
 }
 
 void TFrm_Ana_Form::cxButton2Click() {
     ui::runCommand(this, [this] {
         if (!rights::check(this, QStringLiteral("EKLE"))) return;
-        // The barcode lookup window (TFrm_BarkodOku) and the return window (TFrm_Emanet_Ver) come
-        // with their own units. Then: show the lookup modally; when it reports a slip found, set
-        // the return window's fresh-return flag to 1 and show the return window modally.
+        TFrm_BarkodOku::execute(this);
+        if (BarkodBulundu != 1) return;
+        emanet_ver::freshReturn = 1;
+        TFrm_Emanet_Ver::execute(this);
     });
 }
 
