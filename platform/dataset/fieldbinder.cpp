@@ -135,8 +135,12 @@ void FieldBinder::write(const Binding& binding) {
         return;
     }
     const QVariant current = m_dataset->value(binding.field);
+    // An editor left empty over an empty field changes nothing; a typed money amount (a Decimal,
+    // whose text form QVariant does not know) does.
+    const bool emptyValue =
+        value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     const bool unchanged =
-        (current.isNull() && (value.isNull() || value.toString().isEmpty())) ||
+        (current.isNull() && emptyValue) ||
         (!current.isNull() && !value.isNull() && formatValue(current, {}) == formatValue(value, {}) &&
          current.typeId() == value.typeId());
     if (unchanged) return;

@@ -52,6 +52,12 @@ private:
     // Whether running `command` was refused by the gate (and nothing else was shown).
     bool refused(const std::function<void()>& command) {
         m_hook->clear();
+        // A granted command opens its window modally: close it as a user would.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        closer.start(20);
         command();
         if (m_hook->count() == 0) return false;
         const ui::MessageRecord box = m_hook->last();

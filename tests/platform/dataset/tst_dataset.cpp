@@ -294,9 +294,11 @@ private slots:
     }
 
     void binderWritesEditorsIntoFields() {
+        exec("INSERT INTO MASTER (ID, NAME, TOTAL) VALUES (2, 'b', NULL)");
         exec("INSERT INTO MASTER (ID, NAME, TOTAL) VALUES (1, 'a', 12.5)");
         Dataset master;
         setUpMaster(master);
+        master.setSelectSql("select * from master order by id");
         master.open();
         QLineEdit name, total;
         FieldBinder binder(&master);
@@ -311,6 +313,13 @@ private slots:
         master.post();
         QCOMPARE(master.value("NAME").toString(), QStringLiteral("Şükrü"));
         QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(123475, 2));
+        // An amount typed into an empty money field is taken too.
+        QVERIFY(master.locate("ID", 2));
+        QVERIFY(total.text().isEmpty());
+        total.setText(QStringLiteral("7,5"));
+        binder.commit();
+        master.post();
+        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(750, 2));
     }
 
     void displayFormats_data() {
