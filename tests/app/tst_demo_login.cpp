@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -46,7 +47,15 @@ private slots:
         QVERIFY(Frm_Ana_Form);
         QCOMPARE(Frm_DataModule->IBDatabase.databaseName(), result.companyDatabase);
         QVERIFY(Frm_Ana_Form->dxBarLargeButton2->isEnabled());
-        QTest::mouseClick(Frm_Ana_Form->cxButton1, Qt::LeftButton); // the administrator passes the gate
+        // The administrator passes the gate: the intake window opens; closing it drops the slip.
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            QWidget* modal = QApplication::activeModalWidget();
+            opened = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+            if (modal) modal->close();
+        });
+        QTest::mouseClick(Frm_Ana_Form->cxButton1, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("TFrm_Emanet_Al"));
         QCOMPARE(hook.count(), 0);
 
         delete login;
