@@ -77,16 +77,17 @@ namespace {
 
 TFrm_Emanet_Al::TFrm_Emanet_Al(QWidget* parent)
     : TFrm_Slip_Form(parent, QStringLiteral("Emanet Al"), QSize(783, 529), QStringLiteral("TAHMINI_TESLIM"),
-                     {QStringLiteral("TAHMINI_SAAT"), QStringLiteral("TAHMINI_GUN"), QStringLiteral("TAHMINI_HAFTA"),
-                      QStringLiteral("TAHMINI_AY")},
-                     QStringLiteral("BYazdir.ini"), QStringLiteral("Kaydet tıklayınca Fiş ve Barkod yazdır.")) {
+                     {QStringLiteral("TAHMINI_SAAT"), QStringLiteral("TAHMINI_GUN"),
+                      QStringLiteral("TAHMINI_HAFTA"), QStringLiteral("TAHMINI_AY")},
+                     QStringLiteral("BYazdir.ini"),
+                     QStringLiteral("Kaydet tıklayınca Fiş ve Barkod yazdır.")) {
     Frm_Emanet_Al = this;
     setObjectName(QStringLiteral("Frm_Emanet_Al"));
 
     cxImageComboBox1 = new QComboBox(this);
     cxImageComboBox1->setObjectName(QStringLiteral("cxImageComboBox1"));
-    cxImageComboBox1->addItems({QStringLiteral("Saat"), QStringLiteral("Gün"), QStringLiteral("Hafta"),
-                                QStringLiteral("Ay")});
+    cxImageComboBox1->addItems(
+        {QStringLiteral("Saat"), QStringLiteral("Gün"), QStringLiteral("Hafta"), QStringLiteral("Ay")});
     cxImageComboBox1->setAccessibleName(QStringLiteral("Geri Alış Süresi Birimi"));
     cxTextEdit1 = new QLineEdit(this);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
@@ -101,8 +102,10 @@ TFrm_Emanet_Al::TFrm_Emanet_Al(QWidget* parent)
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
     cxGrid3->setAccessibleName(QStringLiteral("Emanet Cinsi"));
     auto* kinds = new DatasetModel(&Frm_DataModule->Tbl_Grd_Cinsi, cxGrid3);
-    kinds->setColumns({{QStringLiteral("EMANET_CINSI"), QStringLiteral("Emanet Cinsi"),
-                        Qt::AlignLeft | Qt::AlignVCenter, {}},
+    kinds->setColumns({{QStringLiteral("EMANET_CINSI"),
+                        QStringLiteral("Emanet Cinsi"),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        {}},
                        {QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter, {}}});
     cxGrid3->setModel(kinds);
     cxGrid3->setColumnHidden(1, true);
@@ -154,7 +157,8 @@ TFrm_Emanet_Al::TFrm_Emanet_Al(QWidget* parent)
     using deskprint::Document;
     connect(btn_yazdir1, &QPushButton::clicked, this,
             printCommand([this] { deskprint::print(this, Document::Slip); }));
-    connect(btn_yazdir, &QPushButton::clicked, this, printCommand([this] { deskprint::previewSlipThenLabel(this); }));
+    connect(btn_yazdir, &QPushButton::clicked, this,
+            printCommand([this] { deskprint::previewSlipThenLabel(this); }));
     connect(cxButton3, &QPushButton::clicked, this,
             printCommand([this] { deskprint::print(this, Document::Label); }));
     connect(FiktTasarla1, &QAction::triggered, this,
@@ -173,45 +177,18 @@ TFrm_Emanet_Al::~TFrm_Emanet_Al() {
 
 void TFrm_Emanet_Al::buildLayout() {
     // --- Header: dates on the left, the depositor and the slip on the right -------------------
-    auto* header = new QGridLayout;
-    header->setHorizontalSpacing(6);
-    header->setVerticalSpacing(5);
-    header->setColumnMinimumWidth(2, 14);
-
     cxDBDateEdit1->setFixedWidth(140);
     cxDBDateEdit2->setFixedWidth(140);
     auto* firstDate = new QHBoxLayout;
     firstDate->addWidget(cxDBDateEdit1);
     firstDate->addStretch(1);
-    header->addWidget(caption(cxDBDateEdit1, QStringLiteral("Alış Tarih/Saat:")), 0, 0);
-    header->addLayout(firstDate, 0, 1);
-
     auto* secondDate = new QHBoxLayout;
     cxImageComboBox1->setFixedWidth(62);
     cxTextEdit1->setFixedWidth(34);
     secondDate->addWidget(cxDBDateEdit2);
     secondDate->addWidget(cxImageComboBox1);
     secondDate->addWidget(cxTextEdit1);
-    header->addWidget(caption(cxDBDateEdit2, QStringLiteral("Geri Alış Tarih/Saat:")), 1, 0);
-    header->addLayout(secondDate, 1, 1);
-    header->addWidget(durationStrip(), 2, 1);
-    header->addWidget(caption(cxDBTextEdit8, QStringLiteral("Raf:")), 3, 0);
-    header->addWidget(cxDBTextEdit8, 3, 1);
-    header->addWidget(caption(cxDBTextEdit9, QStringLiteral("Emanet Veren:")), 4, 0);
-    header->addWidget(cxDBTextEdit9, 4, 1);
-
-    header->addWidget(caption(cxDBTextEdit2, QStringLiteral("Fiş No:")), 0, 3);
-    header->addWidget(cxDBTextEdit2, 0, 4);
-    header->addWidget(caption(cxDBTextEdit3, QStringLiteral("Adı/Ünvanı:")), 1, 3);
-    header->addWidget(cxDBTextEdit3, 1, 4);
-    header->addWidget(cxButton1, 1, 5);
-    header->addWidget(caption(cxDBTextEdit4, QStringLiteral("T.C. Kimlik No:")), 2, 3);
-    header->addWidget(cxDBTextEdit4, 2, 4);
-    header->addWidget(caption(ed1, QStringLiteral("Barkod Kodu:")), 3, 3);
-    header->addWidget(ed1, 3, 4);
-    header->addWidget(cxButton10, 3, 5);
-    header->addWidget(caption(cxDBTextEdit10, QStringLiteral("Emanet Alan:")), 4, 3);
-    header->addWidget(cxDBTextEdit10, 4, 4);
+    QGridLayout* header = headerGrid(firstDate, secondDate, cxButton1, cxButton10);
     header->setColumnStretch(1, 0);
     header->setColumnStretch(4, 1);
     for (QLineEdit* e : {cxDBTextEdit8, cxDBTextEdit9})
@@ -263,11 +240,11 @@ void TFrm_Emanet_Al::buildLayout() {
     page->addLayout(bar);
 
     // Tab order as the header lists the editors; the buttons beside them take no focus.
-    QWidget* order[] = {cxDBDateEdit1, cxImageComboBox1, cxTextEdit1, cxDBDateEdit2, cxDBTextEdit2,
-                        cxDBTextEdit3, cxDBTextEdit4,    ed1,         cxDBTextEdit8, cxDBTextEdit9,
-                        cxDBTextEdit10, cxPageControl1,  cxGrid3,     cxGrid1,       cxDBTextEdit7,
-                        cxDBMemo1,     cxImage1,         cxButton4,   btn_yazdir1,   btn_yazdir,
-                        btn_tasarla,   cxButton3,        cb1};
+    QWidget* order[] = {cxDBDateEdit1,  cxImageComboBox1, cxTextEdit1, cxDBDateEdit2, cxDBTextEdit2,
+                        cxDBTextEdit3,  cxDBTextEdit4,    ed1,         cxDBTextEdit8, cxDBTextEdit9,
+                        cxDBTextEdit10, cxPageControl1,   cxGrid3,     cxGrid1,       cxDBTextEdit7,
+                        cxDBMemo1,      cxImage1,         cxButton4,   btn_yazdir1,   btn_yazdir,
+                        btn_tasarla,    cxButton3,        cb1};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -345,12 +322,14 @@ void TFrm_Emanet_Al::cxTextEdit1PropertiesChange() {
                 digits = digits && c >= u'0' && c <= u'9';
             // A pasted text that is no whole number in range changes nothing.
             if (!ok || !digits)
-                fail(QStringLiteral("\"%1\" geçerli bir tam sayı değil. Geri alış süresi için 0 ile %2 arasında "
-                                    "bir sayı giriniz.")
+                fail(QStringLiteral(
+                         "\"%1\" geçerli bir tam sayı değil. Geri alış süresi için 0 ile %2 arasında "
+                         "bir sayı giriniz.")
                          .arg(text)
                          .arg(std::numeric_limits<int>::max()));
-            const QDateTime expected = emanet_al::expectedReturn(
-                slip().value(QStringLiteral("ALIS_TARIH")).toDateTime(), count, cxImageComboBox1->currentIndex());
+            const QDateTime expected =
+                emanet_al::expectedReturn(slip().value(QStringLiteral("ALIS_TARIH")).toDateTime(), count,
+                                          cxImageComboBox1->currentIndex());
             if (expected.isValid()) slip().setValue(QStringLiteral("TAHMINI_TESLIM"), expected);
         }
         repricingPass();
@@ -440,9 +419,10 @@ void TFrm_Emanet_Al::storePhoto() {
     if (!cxImage1->isEmpty() && emanet_al::photoChanged == 1) {
         const QString folder = folders::programFolder() + QStringLiteral("/Resimler");
         QDir().mkpath(folder);
-        const QString name = QStringLiteral("%1_%2.jpg")
-                                 .arg(Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("ID")).toString(),
-                                      slip().value(QStringLiteral("ID")).toString());
+        const QString name =
+            QStringLiteral("%1_%2.jpg")
+                .arg(Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("ID")).toString(),
+                     slip().value(QStringLiteral("ID")).toString());
         const QString path = folder + u'/' + name;
         QImageWriter writer(path, "jpg");
         writer.setQuality(80);

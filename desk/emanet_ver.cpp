@@ -27,9 +27,10 @@ int freshReturn = 0;
 using desk::slip;
 
 TFrm_Emanet_Ver::TFrm_Emanet_Ver(QWidget* parent)
-    : TFrm_Slip_Form(parent, QStringLiteral("Emanet Ver"), QSize(693, 529), QStringLiteral("VERIS_TARIH"),
-                     {QStringLiteral("SAAT"), QStringLiteral("GUN"), QStringLiteral("HAFTA"), QStringLiteral("AY")},
-                     QStringLiteral("FYazdir.ini"), QStringLiteral("Kaydet tıklayınca Fiş yazdır.")) {
+    : TFrm_Slip_Form(
+          parent, QStringLiteral("Emanet Ver"), QSize(693, 529), QStringLiteral("VERIS_TARIH"),
+          {QStringLiteral("SAAT"), QStringLiteral("GUN"), QStringLiteral("HAFTA"), QStringLiteral("AY")},
+          QStringLiteral("FYazdir.ini"), QStringLiteral("Kaydet tıklayınca Fiş yazdır.")) {
     Frm_Emanet_Ver = this;
     setObjectName(QStringLiteral("Frm_Emanet_Ver"));
 
@@ -69,30 +70,11 @@ TFrm_Emanet_Ver::~TFrm_Emanet_Ver() {
 }
 
 void TFrm_Emanet_Ver::buildLayout() {
-    auto* header = new QGridLayout;
-    header->setHorizontalSpacing(6);
-    header->setVerticalSpacing(5);
-    header->setColumnMinimumWidth(2, 14);
-    header->addWidget(caption(cxDBDateEdit1, QStringLiteral("Alış Tarih/Saat:")), 0, 0);
-    header->addWidget(cxDBDateEdit1, 0, 1);
-    header->addWidget(caption(cxDBDateEdit2, QStringLiteral("Geri Alış Tarih/Saat:")), 1, 0);
-    header->addWidget(cxDBDateEdit2, 1, 1);
-    header->addWidget(durationStrip(), 2, 1);
-    header->addWidget(caption(cxDBTextEdit8, QStringLiteral("Raf:")), 3, 0);
-    header->addWidget(cxDBTextEdit8, 3, 1);
-    header->addWidget(caption(cxDBTextEdit9, QStringLiteral("Emanet Veren:")), 4, 0);
-    header->addWidget(cxDBTextEdit9, 4, 1);
-
-    header->addWidget(caption(cxDBTextEdit2, QStringLiteral("Fiş No:")), 0, 3);
-    header->addWidget(cxDBTextEdit2, 0, 4);
-    header->addWidget(caption(cxDBTextEdit3, QStringLiteral("Adı/Ünvanı:")), 1, 3);
-    header->addWidget(cxDBTextEdit3, 1, 4);
-    header->addWidget(caption(cxDBTextEdit4, QStringLiteral("T.C. Kimlik No:")), 2, 3);
-    header->addWidget(cxDBTextEdit4, 2, 4);
-    header->addWidget(caption(ed1, QStringLiteral("Barkod Kodu:")), 3, 3);
-    header->addWidget(ed1, 3, 4);
-    header->addWidget(caption(cxDBTextEdit10, QStringLiteral("Emanet Alan:")), 4, 3);
-    header->addWidget(cxDBTextEdit10, 4, 4);
+    auto* firstDate = new QHBoxLayout;
+    firstDate->addWidget(cxDBDateEdit1);
+    auto* secondDate = new QHBoxLayout;
+    secondDate->addWidget(cxDBDateEdit2);
+    QGridLayout* header = headerGrid(firstDate, secondDate, nullptr, nullptr);
     header->setColumnStretch(1, 1);
     header->setColumnStretch(4, 1);
 
@@ -126,8 +108,9 @@ void TFrm_Emanet_Ver::buildLayout() {
     page->addWidget(cxPageControl1, 1);
     page->addLayout(bar);
 
-    QWidget* order[] = {cxDBDateEdit2, cxDBTextEdit10, cxPageControl1, cxGrid1,    cxDBTextEdit7, cxDBMemo1,
-                        cxImage1,      btn_yazdir1,    btn_yazdir,     btn_tasarla, cb1};
+    QWidget* order[] = {
+        cxDBDateEdit2, cxDBTextEdit10, cxPageControl1, cxGrid1, cxDBTextEdit7, cxDBMemo1, cxImage1,
+        btn_yazdir1,   btn_yazdir,     btn_tasarla,    cb1};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -173,13 +156,14 @@ void TFrm_Emanet_Ver::FormActivate() {
     ui::runCommand(this, [this] {
         const QVariant hours = slip().value(QStringLiteral("SAAT"));
         if (!hours.isNull() && hours.toLongLong() > 24)
-            ui::ask(this, QStringLiteral("Günü Geçmiş"), QStringLiteral("Uyarı"), ui::MessageIcon::Information,
-                    ui::MessageButton::Ok);
+            ui::ask(this, QStringLiteral("Günü Geçmiş"), QStringLiteral("Uyarı"),
+                    ui::MessageIcon::Information, ui::MessageButton::Ok);
         const QVariant rest = slip().value(QStringLiteral("KALAN_TUTAR"));
-        const double remaining = rest.isNull()                        ? 0.0
-                                 : rest.canConvert<Decimal>() && rest.metaType() == QMetaType::fromType<Decimal>()
-                                     ? rest.value<Decimal>().toDouble()
-                                     : rest.toDouble();
+        const double remaining =
+            rest.isNull() ? 0.0
+            : rest.canConvert<Decimal>() && rest.metaType() == QMetaType::fromType<Decimal>()
+                ? rest.value<Decimal>().toDouble()
+                : rest.toDouble();
         if (remaining > 0) ui::warning(this, QStringLiteral("Ücret Alınacak"));
     });
     m_warning = false;
@@ -187,7 +171,8 @@ void TFrm_Emanet_Ver::FormActivate() {
 
 void TFrm_Emanet_Ver::cxButton7Click() {
     saveAndClose([this] {
-        if (cb1->isChecked() && emanet_ver::freshReturn == 1) deskprint::print(this, deskprint::Document::Receipt);
+        if (cb1->isChecked() && emanet_ver::freshReturn == 1)
+            deskprint::print(this, deskprint::Document::Receipt);
     });
 }
 

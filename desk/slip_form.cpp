@@ -15,8 +15,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontInfo>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QImageReader>
@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
 #include <stdexcept>
 
 namespace desk {
@@ -109,7 +110,8 @@ class LineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const QWidget* widget = opt.widget;
@@ -117,7 +119,9 @@ public:
         opt.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-        auto text = [&index](int column) { return index.siblingAtColumn(column).data().toString().trimmed(); };
+        auto text = [&index](int column) {
+            return index.siblingAtColumn(column).data().toString().trimmed();
+        };
         const bool selected = opt.state.testFlag(QStyle::State_Selected);
         painter->save();
         painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
@@ -152,8 +156,12 @@ LinesGrid::LinesGrid(QWidget* parent) : DeskGrid(parent) {
     Dataset& l = lines();
     m_model = new DatasetModel(&l, this);
     m_model->setColumns({
-        {QStringLiteral("EMANET_CINSI"), QStringLiteral("Emanet Cinsi"), Qt::AlignLeft | Qt::AlignVCenter, {}},
-        {QStringLiteral("ADET"), QStringLiteral("Adet"), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0")},
+        {QStringLiteral("EMANET_CINSI"),
+         QStringLiteral("Emanet Cinsi"),
+         Qt::AlignLeft | Qt::AlignVCenter,
+         {}},
+        {QStringLiteral("ADET"), QStringLiteral("Adet"), Qt::AlignRight | Qt::AlignVCenter,
+         QStringLiteral(",0")},
         {QStringLiteral("UCRET"), QStringLiteral("Birim Fiyat"), Qt::AlignRight | Qt::AlignVCenter,
          QStringLiteral(",0.0000;-,0.0000")},
         {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), Qt::AlignRight | Qt::AlignVCenter,
@@ -179,17 +187,20 @@ LinesGrid::LinesGrid(QWidget* parent) : DeskGrid(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connect(&l, &Dataset::currentChanged, this, &LinesGrid::showCurrentLine);
-    connect(m_sorted, &QAbstractItemModel::modelReset, this, &LinesGrid::showCurrentLine, Qt::QueuedConnection);
-    connect(m_sorted, &QAbstractItemModel::rowsInserted, this, &LinesGrid::showCurrentLine, Qt::QueuedConnection);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        Dataset& l = lines();
-        const int row = current.isValid() ? datasetRow(current.row()) : -1;
-        if (row < 0 || row == l.currentRow() || !l.isOpen()) return;
-        ui::runCommand(this, [&l, row] {
-            if (l.isEditing()) l.post(); // leaving a line posts it, as moving a dataset does
-            l.moveTo(row);
-        });
-    });
+    connect(m_sorted, &QAbstractItemModel::modelReset, this, &LinesGrid::showCurrentLine,
+            Qt::QueuedConnection);
+    connect(m_sorted, &QAbstractItemModel::rowsInserted, this, &LinesGrid::showCurrentLine,
+            Qt::QueuedConnection);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                Dataset& l = lines();
+                const int row = current.isValid() ? datasetRow(current.row()) : -1;
+                if (row < 0 || row == l.currentRow() || !l.isOpen()) return;
+                ui::runCommand(this, [&l, row] {
+                    if (l.isEditing()) l.post(); // leaving a line posts it, as moving a dataset does
+                    l.moveTo(row);
+                });
+            });
 }
 
 int LinesGrid::datasetRow(int gridRow) const {
@@ -209,7 +220,8 @@ void LinesGrid::showCurrentLine() {
     }
     const QModelIndex target = m_sorted->index(row, KindColumn);
     if (selectionModel()->currentIndex() != target)
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(target,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(target);
 }
 
@@ -286,17 +298,21 @@ void PhotoArea::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(QStringLiteral("Sil"), this, &PhotoArea::remove)->setEnabled(has);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Yükle..."), this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Resim Yükle"), {},
-                                                          QStringLiteral("Resimler (*.jpg *.jpeg *.png *.bmp)"));
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Resim Yükle"), {}, QStringLiteral("Resimler (*.jpg *.jpeg *.png *.bmp)"));
         if (!path.isEmpty() && !loadFromFile(path))
             ui::showError(this, QStringLiteral("Resim okunamadı: %1").arg(QDir::toNativeSeparators(path)));
     });
-    menu.addAction(QStringLiteral("Farklı Kaydet..."), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Resmi Kaydet"), {},
-                                                          QStringLiteral("JPEG Resmi (*.jpg)"));
-        if (!path.isEmpty() && !saveToFile(path))
-            ui::showError(this, QStringLiteral("Resim yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
-    })->setEnabled(has);
+    menu.addAction(
+            QStringLiteral("Farklı Kaydet..."), this,
+            [this] {
+                const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Resmi Kaydet"), {},
+                                                                  QStringLiteral("JPEG Resmi (*.jpg)"));
+                if (!path.isEmpty() && !saveToFile(path))
+                    ui::showError(this,
+                                  QStringLiteral("Resim yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+            })
+        ->setEnabled(has);
     menu.exec(event->globalPos());
 }
 
@@ -422,22 +438,33 @@ TFrm_Slip_Form::TFrm_Slip_Form(QWidget* parent, const QString& windowCaption, co
     cxButton7->setAutoDefault(false);
     cxButton2->setAutoDefault(false);
 
-    // A new amount received is posted at once; the binder has written it by then.
-    connect(cxDBTextEdit7, &QLineEdit::textEdited, this, [this] { cxDBTextEdit7->setProperty("typed", true); });
-    connect(cxDBTextEdit7, &QLineEdit::editingFinished, this, [this] {
+    // A new amount received is posted at once. The binder reads amounts leniently ("12.5" as 125,
+    // letters as 0) and has written its reading by the time the edit ends; the amount is read
+    // here the application's way instead, and text that is no amount puts back the amount the
+    // slip held when typing began.
+    auto amountBefore = std::make_shared<QVariant>();
+    connect(cxDBTextEdit7, &QLineEdit::textEdited, this, [this, amountBefore] {
+        if (cxDBTextEdit7->property("typed").toBool()) return;
+        cxDBTextEdit7->setProperty("typed", true);
+        *amountBefore = slip().isOpen() ? slip().value(QStringLiteral("ALINAN_UCRET")) : QVariant();
+    });
+    connect(cxDBTextEdit7, &QLineEdit::editingFinished, this, [this, amountBefore] {
         if (!cxDBTextEdit7->property("typed").toBool()) return;
         cxDBTextEdit7->setProperty("typed", false);
-        // Written here rather than left to the binder, which would take an unreadable amount for 0.
-        const bool done = ui::runCommand(this, [this] {
+        const bool done = ui::runCommand(this, [this, amountBefore] {
             const QString text = cxDBTextEdit7->text().trimmed();
             QVariant amount;
             if (!text.isEmpty()) {
                 const std::optional<Decimal> value = ui::parseDecimal(text, 2);
-                if (!value)
+                if (!value) {
+                    if (slip().isOpen() && slip().currentRow() >= 0)
+                        slip().setValue(QStringLiteral("ALINAN_UCRET"), *amountBefore);
                     throw std::runtime_error(
-                        QStringLiteral("\"%1\" geçerli bir tutar değil. Alınan ücreti 1.234,50 biçiminde giriniz.")
+                        QStringLiteral(
+                            "\"%1\" geçerli bir tutar değil. Alınan ücreti 1.234,50 biçiminde giriniz.")
                             .arg(text)
                             .toStdString());
+                }
                 amount = QVariant::fromValue(*value);
             }
             if (slip().isOpen()) slip().setValue(QStringLiteral("ALINAN_UCRET"), amount);
@@ -455,7 +482,8 @@ TFrm_Slip_Form::TFrm_Slip_Form(QWidget* parent, const QString& windowCaption, co
         "QLabel[deskValue=\"true\"] { background: #FFFFFF; border: 1px solid #A5ACB5; padding: 1px 4px; }"
         "#pnl_Toplam { background: #800000; }"
         "#pnl_Toplam QLabel[deskCaption=\"true\"] { color: #FFFFFF; font-family: Arial; font-weight: bold; }"
-        "#lbl_ParcaAdet, #lbl_Ucret, #lbl_Kalan, #cxDBTextEdit7 { background: #FFFFFF; border: 1px solid #5A0000;"
+        "#lbl_ParcaAdet, #lbl_Ucret, #lbl_Kalan, #cxDBTextEdit7 { background: #FFFFFF; border: 1px solid "
+        "#5A0000;"
         " padding: 1px 4px; font-family: Arial; font-weight: bold; font-size: 11pt; min-height: 20px; }"
         "#lbl_ParcaAdet { color: #000000; }"
         "#lbl_Ucret, #lbl_Kalan { color: #D00000; }"
@@ -487,6 +515,37 @@ QLabel* TFrm_Slip_Form::captionOf(QWidget* editor) const {
     for (QLabel* label : findChildren<QLabel*>())
         if (label->buddy() == editor) return label;
     return nullptr;
+}
+
+QGridLayout* TFrm_Slip_Form::headerGrid(QLayout* firstDate, QLayout* secondDate, QWidget* nameButton,
+                                        QWidget* barcodeButton) {
+    auto* header = new QGridLayout;
+    header->setHorizontalSpacing(6);
+    header->setVerticalSpacing(5);
+    header->setColumnMinimumWidth(2, 14);
+    header->addWidget(caption(cxDBDateEdit1, QStringLiteral("Alış Tarih/Saat:")), 0, 0);
+    header->addLayout(firstDate, 0, 1);
+    header->addWidget(caption(cxDBDateEdit2, QStringLiteral("Geri Alış Tarih/Saat:")), 1, 0);
+    header->addLayout(secondDate, 1, 1);
+    header->addWidget(durationStrip(), 2, 1);
+    header->addWidget(caption(cxDBTextEdit8, QStringLiteral("Raf:")), 3, 0);
+    header->addWidget(cxDBTextEdit8, 3, 1);
+    header->addWidget(caption(cxDBTextEdit9, QStringLiteral("Emanet Veren:")), 4, 0);
+    header->addWidget(cxDBTextEdit9, 4, 1);
+
+    header->addWidget(caption(cxDBTextEdit2, QStringLiteral("Fiş No:")), 0, 3);
+    header->addWidget(cxDBTextEdit2, 0, 4);
+    header->addWidget(caption(cxDBTextEdit3, QStringLiteral("Adı/Ünvanı:")), 1, 3);
+    header->addWidget(cxDBTextEdit3, 1, 4);
+    if (nameButton) header->addWidget(nameButton, 1, 5);
+    header->addWidget(caption(cxDBTextEdit4, QStringLiteral("T.C. Kimlik No:")), 2, 3);
+    header->addWidget(cxDBTextEdit4, 2, 4);
+    header->addWidget(caption(ed1, QStringLiteral("Barkod Kodu:")), 3, 3);
+    header->addWidget(ed1, 3, 4);
+    if (barcodeButton) header->addWidget(barcodeButton, 3, 5);
+    header->addWidget(caption(cxDBTextEdit10, QStringLiteral("Emanet Alan:")), 4, 3);
+    header->addWidget(cxDBTextEdit10, 4, 4);
+    return header;
 }
 
 QWidget* TFrm_Slip_Form::durationStrip() {
@@ -564,7 +623,8 @@ QWidget* TFrm_Slip_Form::photoPage(QWidget* besidePhoto) {
 
 void TFrm_Slip_Form::bindDate(desk::DeskDateEdit* editor, const QString& field) {
     editor->setProperty("field", field);
-    connect(editor, &QDateTimeEdit::editingFinished, this, [this, editor, field] { dateEdited(editor, field); });
+    connect(editor, &QDateTimeEdit::editingFinished, this,
+            [this, editor, field] { dateEdited(editor, field); });
     connect(editor, &desk::DeskDateEdit::picked, this, [this, editor, field] { dateEdited(editor, field); });
 }
 
@@ -680,7 +740,8 @@ void TFrm_Slip_Form::closingSteps() {
     m_closingDone = true;
     // The box's state is kept even when the file cannot be written; the window closes all the same.
     try {
-        IniFile::writeValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"), QStringLiteral("Yazdir"),
+        IniFile::writeValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"),
+                            QStringLiteral("Yazdir"),
                             cb1->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
     } catch (...) {
     }

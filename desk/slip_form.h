@@ -16,7 +16,9 @@ class Dataset;
 class DatasetModel;
 class FieldBinder;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -131,23 +133,23 @@ public:
 
     // Pages.
     QTabWidget* cxPageControl1;
-    desk::LinesGrid* cxGrid1;    // the slip's lines
-    QWidget* pnl_Toplam;         // the totals strip
-    QLabel* lbl_ParcaAdet;       // "PARÇA ADET:" PARCA_ADET
-    QLabel* lbl_Ucret;           // "ÜCRET:" TUTAR
-    QLineEdit* cxDBTextEdit7;    // "ALINAN ÜCRET:" ALINAN_UCRET
-    QLabel* lbl_Kalan;           // "KALAN:" KALAN_TUTAR
-    QPlainTextEdit* cxDBMemo1;   // notes, NOTLAR
-    desk::PhotoArea* cxImage1;   // the photograph
-    QLineEdit* cxDBTextEdit11;   // "Dosya Adı :" RESIM, read only
+    desk::LinesGrid* cxGrid1;  // the slip's lines
+    QWidget* pnl_Toplam;       // the totals strip
+    QLabel* lbl_ParcaAdet;     // "PARÇA ADET:" PARCA_ADET
+    QLabel* lbl_Ucret;         // "ÜCRET:" TUTAR
+    QLineEdit* cxDBTextEdit7;  // "ALINAN ÜCRET:" ALINAN_UCRET
+    QLabel* lbl_Kalan;         // "KALAN:" KALAN_TUTAR
+    QPlainTextEdit* cxDBMemo1; // notes, NOTLAR
+    desk::PhotoArea* cxImage1; // the photograph
+    QLineEdit* cxDBTextEdit11; // "Dosya Adı :" RESIM, read only
 
     // Bottom bar.
     QPushButton* btn_yazdir1;
     QPushButton* btn_yazdir;
     QPushButton* btn_tasarla;
-    QCheckBox* cb1;          // print on save
-    QPushButton* cxButton7;  // "Kaydet"
-    QPushButton* cxButton2;  // "İptal"
+    QCheckBox* cb1;         // print on save
+    QPushButton* cxButton7; // "Kaydet"
+    QPushButton* cxButton2; // "İptal"
 
     // The captions of the header, each the buddy label of its editor.
     QLabel* captionOf(QWidget* editor) const;
@@ -156,12 +158,19 @@ protected:
     // `secondDateField` is TAHMINI_TESLIM (intake) or VERIS_TARIH (return); `durationFields`
     // the four fields shown under "Saat:", "Gün:", "Hafta:", "Ay:"; `printIni` the file of the
     // print-on-save box in Ayarlar.
-    TFrm_Slip_Form(QWidget* parent, const QString& caption, const QSize& clientSize, const QString& secondDateField,
-                   const QStringList& durationFields, const QString& printIni, const QString& printCaption);
+    TFrm_Slip_Form(QWidget* parent, const QString& caption, const QSize& clientSize,
+                   const QString& secondDateField, const QStringList& durationFields, const QString& printIni,
+                   const QString& printCaption);
 
     // --- Layout helpers ----------------------------------------------------------------------
     QLabel* caption(QWidget* editor, const QString& text);
     QWidget* durationStrip();
+    // The header both windows show: dates, durations, shelf and depositor on the left, slip
+    // number, name, identity number, barcode and receiver on the right. `secondDate` holds the
+    // second date editor (with the intake's count and unit beside it); `nameButton` and
+    // `barcodeButton` stand beside their editors when given.
+    QGridLayout* headerGrid(QLayout* firstDate, QLayout* secondDate, QWidget* nameButton,
+                            QWidget* barcodeButton);
     QWidget* totalsStrip();
     QWidget* notesPage();
     QWidget* photoPage(QWidget* besidePhoto);
