@@ -1,22 +1,32 @@
 // bench_data: times the data layer against plain client calls on a deposit database of a
 // million slips (generated once into the folder given, then reused). See README.md.
 
+#include "app/folders.h"
 #include "bench/benchdb.h"
 #include "bench/rawfb.h"
 #include "data/datamodul.h"
+#include "data/datamodul_firma.h"
+#include "data/datamodul_rapor.h"
+#include "db/schema.h"
+#include "desk/emanet_al.h"
 #include "platform/dataset/dataset.h"
+#include "platform/dataset/query.h"
 #include "platform/fb/fb.h"
+#include "platform/ui/messages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -110,6 +120,264 @@ void ensureDatabase(const QString& path, qint64 slips) {
     say(QStringLiteral("  generated in %1 s").arg(double(t.elapsed()) / 1000.0, 0, 'f', 1));
 }
 
+// A kind of the generated database (CINSI IDs 1 to 8) that the slip has no line of yet, so that
+// "Emanet Ekle >>" inserts a line.
+int freeKind(fb::Transaction& tr, qint64 slipId) {
+    fb::Statement st(tr, QStringLiteral("SELECT CINSI_ID FROM EMANET_CINSI WHERE EMANET_ID = :ID"));
+    st.setParam(QStringLiteral("ID"), slipId);
+    st.execute();
+    QList<int> used;
+    while (st.fetch())
+        used << st.value(0).toInt();
+    for (int kind = 1; kind <= 8; ++kind)
+        if (!used.contains(kind)) return kind;
+    throw fb::Error(QStringLiteral("slip %1 has a line of every kind").arg(slipId));
+}
+
+// The intake window's "Emanet Ekle >>" on a slip of the database, opened in change mode as a
+// list window's "Düzenle" opens it, against the statements the command issues, through
+// fb::Statement on the same transaction. Every round is undone: the window's "İptal" rolls
+// Tr_Edit back.
+void benchIntake(int rounds, TFrm_DataModule& dm, TFrm_DataModule_Firma& firma) {
+    // A current company row, as a login leaves it: a catalogue of one company in a temporary
+    // folder, which is also the program folder (Resimler, Ayarlar/BYazdir.ini go there).
+    QTemporaryDir temp;
+    if (!temp.isValid()) throw fb::Error(QStringLiteral("no temporary folder"));
+    const QString catalogue = temp.filePath(QStringLiteral("FIRMA.FDB"));
+    schema::createCatalogue(catalogue);
+    firma.IBDatabase.setDatabaseName(catalogue);
+    firma.IBDatabase.open();
+    firma.IBDatabase.attachment().executeImmediate(QStringLiteral(
+        "INSERT INTO FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL) VALUES ('BENCH', 'BENCH', 'BENCH')"));
+    firma.Tbl_Firmalar.open();
+    const QString program = temp.filePath(QStringLiteral("program"));
+    QDir().mkpath(program + QStringLiteral("/Ayarlar"));
+    folders::setProgramFolder(program);
+    folders::setDataFolder(temp.path());
+
+    // Any message box would mean the command did not run as measured: record it and stop.
+    ui::MessageHook hook;
+
+    Dataset& slips = dm.Tbl_Emanet_Fis;
+    Dataset& lines = dm.Tbl_Emanet_Fis_Satir;
+    Dataset& kinds = dm.Tbl_Grd_Cinsi;
+    auto openOn = [&](qint64 slipId) {
+        for (Dataset* d : {&slips, &lines, &kinds})
+            if (!d->isOpen()) d->open();
+        if (!slips.locateKey(slipId)) throw fb::Error(QStringLiteral("slip %1 not found").arg(slipId));
+    };
+
+    // Slips far from those of the add-a-line rounds, one per round and side.
+    std::vector<qint64> ids;
+    {
+        const int needed = 4 * rounds + 20;
+        fb::Statement st(
+            dm.Tr_List,
+            QStringLiteral("SELECT FIRST %1 SKIP 100000 ID FROM EMANET_FISI ORDER BY ID").arg(needed));
+        st.execute();
+        while (st.fetch())
+            ids.push_back(st.value(0).toLongLong());
+        if (int(ids.size()) < needed) throw fb::Error(QStringLiteral("too few slips for the intake rounds"));
+    }
+
+    // What the command issues, in its order: the slip written and read back (the post before the
+    // look-up), the free statement looking for a line of the kind, the line's key, its insert and
+    // read-back, and the slip read again for its totals.
+    openOn(ids.front());
+    fb::Statement slipWrite(dm.Tr_Edit, slips.updateSql());
+    fb::Statement slipBack(dm.Tr_Edit, slips.refreshSql());
+    const QString checkSql =
+        QStringLiteral("select CINSI_ID from EMANET_CINSI\n where CINSI_ID=:p1 AND EMANET_ID=:P2");
+    auto check = std::make_unique<fb::Statement>(dm.Tr_Edit, checkSql);
+    fb::Statement gen(dm.Tr_Edit, QStringLiteral("SELECT GEN_ID(GEN_EMANET_CINSI_ID, 1) FROM RDB$DATABASE"));
+    fb::Statement insert(dm.Tr_Edit, lines.insertSql());
+    fb::Statement lineBack(dm.Tr_Edit, lines.refreshSql());
+    say(QStringLiteral(
+            "\nIntake window, \"Emanet Ekle >>\" on a slip opened for change (%1 rounds each side):")
+            .arg(rounds));
+    say(QStringLiteral("  slip write:   %1").arg(slipWrite.sql().simplified()));
+    say(QStringLiteral("  look-up:      %1").arg(check->sql().simplified()));
+    say(QStringLiteral("  insert:       %1").arg(insert.sql().simplified()));
+
+    auto readAll = [](fb::Statement& st) {
+        st.execute();
+        const int columns = static_cast<int>(st.columns().size());
+        while (st.fetch())
+            for (int c = 0; c < columns; ++c)
+                (void)st.value(c);
+    };
+
+    // The window opened on the slip (not timed), the kind chosen in the kinds grid, the command
+    // run by a click on its button (timed), then "İptal".
+    auto windowRound = [&](qint64 slipId) {
+        const int kind = freeKind(dm.Tr_Edit, slipId);
+        openOn(slipId);
+        slips.edit();
+        emanet_al::newSlip = 0;
+        auto* window = new TFrm_Emanet_Al;
+        window->show();
+        QApplication::processEvents();
+        if (!kinds.locate(QStringLiteral("ID"), kind))
+            throw fb::Error(QStringLiteral("kind %1 missing").arg(kind));
+        lines.fetchAll();
+        const int before = lines.rowCount();
+        const Sample sample = measure([&] { window->bt_ekle->click(); });
+        const bool added = lines.rowCount() == before + 1;
+        window->cxButton2->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (hook.count() > 0)
+            throw fb::Error(QStringLiteral("the window showed \"%1\"").arg(hook.last().text));
+        if (!added)
+            throw fb::Error(QStringLiteral("\"Emanet Ekle >>\" added no line to slip %1").arg(slipId));
+        return sample;
+    };
+
+    // The command's steps on the data module's datasets with no window open: where the window's
+    // share of the time ends and the data layer's begins.
+    auto datasetRound = [&](qint64 slipId) {
+        const int kind = freeKind(dm.Tr_Edit, slipId);
+        openOn(slipId);
+        slips.edit();
+        lines.fetchAll();
+        const Sample sample = measure([&] {
+            slips.post();
+            slips.edit();
+            Query& q = dm.Tbl_Genel;
+            q.close();
+            q.clearSql();
+            q.addLine(QStringLiteral("select CINSI_ID from EMANET_CINSI"));
+            q.addLine(QStringLiteral(" where CINSI_ID=:p1 AND EMANET_ID=:P2"));
+            q.setParam(QStringLiteral("p1"), kind);
+            q.setParam(QStringLiteral("P2"), slipId);
+            q.execute();
+            lines.append();
+            lines.setValue(QStringLiteral("EMANET_ID"), slipId);
+            lines.setValue(QStringLiteral("CINSI_ID"), kind);
+            lines.post();
+            slips.cancel();
+            slips.refreshRow();
+            slips.edit();
+        });
+        slips.cancel();
+        slips.close();
+        lines.close();
+        kinds.close();
+        dm.Tr_Edit.rollbackRetaining();
+        return sample;
+    };
+
+    // The same statements through fb::Statement; the slip's values are read before (not timed).
+    // `prepareCheck`: the look-up prepared anew each time, as the free statement whose text the
+    // command writes on every call is.
+    auto rawRound = [&](qint64 slipId, bool prepareCheck) {
+        const int kind = freeKind(dm.Tr_Edit, slipId);
+        openOn(slipId);
+        QVariantMap row;
+        for (const QString& name : slipWrite.paramNames()) {
+            const QString field = name.startsWith(QLatin1String("OLD_")) ? name.mid(4) : name;
+            row.insert(name, slips.value(field));
+        }
+        const Sample sample = measure([&] {
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                slipWrite.setParam(it.key(), it.value());
+            slipWrite.execute();
+            for (const QString& name : slipBack.paramNames())
+                slipBack.setParam(name, slipId);
+            readAll(slipBack);
+
+            if (prepareCheck) check = std::make_unique<fb::Statement>(dm.Tr_Edit, checkSql);
+            check->setParam(QStringLiteral("p1"), kind);
+            check->setParam(QStringLiteral("P2"), slipId);
+            readAll(*check);
+
+            gen.execute();
+            gen.fetch();
+            const QVariant lineId = gen.value(0);
+            gen.close();
+            insert.clearParams();
+            insert.setParam(QStringLiteral("ID"), lineId);
+            insert.setParam(QStringLiteral("EMANET_ID"), slipId);
+            insert.setParam(QStringLiteral("CINSI_ID"), kind);
+            insert.setParam(QStringLiteral("ADET"), 1);
+            insert.setParam(QStringLiteral("GUNCEL"), 0);
+            insert.execute();
+            for (const QString& name : lineBack.paramNames())
+                lineBack.setParam(name, name == QLatin1String("OLD_ID") ? lineId : QVariant(slipId));
+            readAll(lineBack);
+
+            for (const QString& name : slipBack.paramNames())
+                slipBack.setParam(name, slipId);
+            readAll(slipBack);
+        });
+        slips.close();
+        lines.close();
+        kinds.close();
+        dm.Tr_Edit.rollbackRetaining();
+        return sample;
+    };
+
+    for (int w = 0; w < 5; ++w) { // warm-up: statements prepared, pages cached, the window's first build
+        windowRound(ids[size_t(3 * rounds + w)]);
+        rawRound(ids[size_t(3 * rounds + 5 + w)], false);
+        rawRound(ids[size_t(3 * rounds + 10 + w)], true);
+        datasetRound(ids[size_t(3 * rounds + 15 + w)]);
+    }
+    std::vector<double> windowMs, rawMs, windowCpu, rawCpu, preparedMs, preparedCpu, datasetMs, datasetCpu;
+    for (int r = 0; r < rounds; ++r) {
+        const Sample d = windowRound(ids[size_t(r)]);
+        const Sample w = rawRound(ids[size_t(rounds + r)], false);
+        const Sample p = rawRound(ids[size_t(2 * rounds + r)], true);
+        windowMs.push_back(d.wall);
+        windowCpu.push_back(d.cpu);
+        rawMs.push_back(w.wall);
+        rawCpu.push_back(w.cpu);
+        preparedMs.push_back(p.wall);
+        preparedCpu.push_back(p.cpu);
+        const Sample q = datasetRound(ids[size_t(3 * rounds + 20 + r)]);
+        datasetMs.push_back(q.wall);
+        datasetCpu.push_back(q.cpu);
+    }
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
+                 QStringLiteral("median ms").rightJustified(10),
+                 QStringLiteral("mean cpu ms").rightJustified(12)));
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QStringLiteral("window, \"Emanet Ekle >>\" clicked").leftJustified(36, u'.'))
+            .arg(mean(windowMs), 9, 'f', 3)
+            .arg(median(windowMs), 10, 'f', 3)
+            .arg(mean(windowCpu), 12, 'f', 3));
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QStringLiteral("its steps on the datasets, no window").leftJustified(36, u'.'))
+            .arg(mean(datasetMs), 9, 'f', 3)
+            .arg(median(datasetMs), 10, 'f', 3)
+            .arg(mean(datasetCpu), 12, 'f', 3));
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QStringLiteral("same statements, fb::Statement").leftJustified(36, u'.'))
+            .arg(mean(rawMs), 9, 'f', 3)
+            .arg(median(rawMs), 10, 'f', 3)
+            .arg(mean(rawCpu), 12, 'f', 3));
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QStringLiteral("same, look-up prepared each time").leftJustified(36, u'.'))
+            .arg(mean(preparedMs), 9, 'f', 3)
+            .arg(median(preparedMs), 10, 'f', 3)
+            .arg(mean(preparedCpu), 12, 'f', 3));
+    say(QStringLiteral("  window / raw              = %1 (%2)  target <= 1.5")
+            .arg(median(windowMs) / median(rawMs), 0, 'f', 2)
+            .arg(mean(windowCpu) / mean(rawCpu), 0, 'f', 2));
+    say(QStringLiteral("  window / raw, look-up prepared each time = %1 (%2)")
+            .arg(median(windowMs) / median(preparedMs), 0, 'f', 2)
+            .arg(mean(windowCpu) / mean(preparedCpu), 0, 'f', 2));
+    say(QStringLiteral("  datasets / raw, look-up prepared each time = %1 (%2)")
+            .arg(median(datasetMs) / median(preparedMs), 0, 'f', 2)
+            .arg(mean(datasetCpu) / mean(preparedCpu), 0, 'f', 2));
+
+    dm.Tr_Edit.rollback();
+    firma.Tbl_Firmalar.close();
+    firma.IBDatabase.close();
+    folders::setProgramFolder({});
+    folders::setDataFolder({});
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -117,7 +385,9 @@ int main(int argc, char* argv[]) {
     // naming the zone file once keeps reading dates from the database cheap.
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
-    QCoreApplication app(argc, argv);
+    // The intake window is driven without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -150,7 +420,10 @@ int main(int argc, char* argv[]) {
         say(QStringLiteral("TZ: %1").arg(qEnvironmentVariableIsSet("TZ") ? qEnvironmentVariable("TZ")
                                                                          : QStringLiteral("(unset)")));
 
+        // The three data modules as the program creates them; the report module is freed first.
+        TFrm_DataModule_Firma firma;
         TFrm_DataModule dm;
+        TFrm_DataModule_Rapor report;
         dm.IBDatabase.setDatabaseName(path);
         dm.IBDatabase.open();
         rawfb::Connection raw(path);
@@ -339,6 +612,8 @@ int main(int argc, char* argv[]) {
         slips.close();
         lines.close();
         dm.Tr_Edit.rollback();
+
+        benchIntake(o.rounds, dm, firma);
         dm.IBDatabase.close();
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_data: %s\n", e.message().toLocal8Bit().constData());
