@@ -183,6 +183,49 @@ private slots:
         QVERIFY(!QFile::exists(folders::settingsFile(QStringLiteral("BYazdir.ini"))));
         QCOMPARE(m_hook->count(), 1); // "Ücret Alınacak" before the payment
     }
+
+    // An amount received typed over an earlier one: a readable amount replaces it; an unreadable
+    // one is refused with a message and the earlier amount stays, on screen and when saved.
+    void typedAmount_data() {
+        QTest::addColumn<QVariant>("earlier");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("amount over an amount") << QVariant(10) << QStringLiteral("1.234,50")
+                                               << QStringLiteral("1234.50") << false;
+        QTest::newRow("letters") << QVariant(10) << QStringLiteral("abc") << QStringLiteral("10.00") << true;
+        QTest::newRow("point as decimal") << QVariant(10) << QStringLiteral("12.5") << QStringLiteral("10.00")
+                                          << true;
+        QTest::newRow("letters over nothing") << QVariant() << QStringLiteral("abc") << QStringLiteral("-") << true;
+        QTest::newRow("emptied") << QVariant(10) << QString() << QStringLiteral("-") << false;
+    }
+    void typedAmount() {
+        QFETCH(QVariant, earlier);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, refused);
+        const qint64 id = m_desk->heldSlip(m_intake, {{QStringLiteral("Çanta"), 1}}, earlier);
+        TFrm_Emanet_Ver* w = openActive(id, m_intake.addSecs(2 * 3600));
+        QVERIFY(w);
+        m_hook->clear();
+        const QString shownBefore = w->cxDBTextEdit7->text();
+        w->cxDBTextEdit7->setFocus();
+        w->cxDBTextEdit7->selectAll();
+        QTest::keyClick(w->cxDBTextEdit7, Qt::Key_Backspace);
+        QTest::keyClicks(w->cxDBTextEdit7, typed);
+        QTest::keyClick(w->cxDBTextEdit7, Qt::Key_Return);
+        QCOMPARE(texts().size(), refused ? 1 : 0);
+        if (refused) {
+            QVERIFY(texts().first().contains(QStringLiteral("geçerli bir tutar değil")));
+            QCOMPARE(w->cxDBTextEdit7->text(), shownBefore);
+        }
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COALESCE(CAST(ALINAN_UCRET AS VARCHAR(20)), '-') "
+                                               "FROM EMANET_FISI WHERE ID = :ID"),
+                                {{QStringLiteral("ID"), id}})
+                     .toString(),
+                 stored);
+    }
 };
 
 QTEST_MAIN(TestEmanetVer)
