@@ -44,9 +44,10 @@ class TestEmanetVerCommand : public QObject {
 
     QString slipFields(qint64 id) const {
         return m_desk
-            ->scalar(QStringLiteral("SELECT TESLIMAT || '|' || TRIM(IIF(VERIS_TARIH IS NULL, '-', 'set')) || '|' || "
-                                    "COALESCE(ALINAN_UCRET, 0) || '|' || COALESCE(KALAN_TUTAR, -1) "
-                                    "FROM EMANET_FISI WHERE ID = :ID"),
+            ->scalar(QStringLiteral(
+                         "SELECT TESLIMAT || '|' || TRIM(IIF(VERIS_TARIH IS NULL, '-', 'set')) || '|' || "
+                         "COALESCE(ALINAN_UCRET, 0) || '|' || COALESCE(KALAN_TUTAR, -1) "
+                         "FROM EMANET_FISI WHERE ID = :ID"),
                      {{QStringLiteral("ID"), id}})
             .toString();
     }
@@ -83,7 +84,8 @@ private slots:
     void returnByBarcode() {
         const QDateTime intake = QDateTime::currentDateTime().addSecs(-(2 * 3600 + 600));
         const qint64 other = m_desk->heldSlip(intake, {{QStringLiteral("Koli"), 1}});
-        const qint64 id = m_desk->heldSlip(intake, {{QStringLiteral("Valiz"), 1}, {QStringLiteral("Çanta"), 2}});
+        const qint64 id =
+            m_desk->heldSlip(intake, {{QStringLiteral("Valiz"), 1}, {QStringLiteral("Çanta"), 2}});
         const QString barcode = barcodeOf(id);
         QVERIFY(!barcode.isEmpty());
 
@@ -140,7 +142,8 @@ private slots:
     }
     void closedWithoutBarcode() {
         QFETCH(bool, escape);
-        const qint64 id = m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-3600), {{QStringLiteral("Koli"), 1}});
+        const qint64 id =
+            m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-3600), {{QStringLiteral("Koli"), 1}});
 
         auto watching = std::make_shared<bool>(true);
         bool lookupShown = false, returnShown = false;
