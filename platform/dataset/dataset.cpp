@@ -160,6 +160,7 @@ void Dataset::setState(State state) {
 
 void Dataset::describe(const fb::Statement& statement) {
     m_fields.clear();
+    m_fieldIndex.clear();
     for (const fb::Column& c : statement.columns()) {
         Field f;
         f.name = c.name;
@@ -171,6 +172,8 @@ void Dataset::describe(const fb::Statement& statement) {
             f.displayFormat = m_formatsByField.value(upper(c.name));
         else
             f.displayFormat = m_formatsByType.value(static_cast<int>(c.type));
+        // The first of two same-named fields answers to the name.
+        if (!m_fieldIndex.contains(f.name.toUpper())) m_fieldIndex.insert(f.name.toUpper(), int(m_fields.size()));
         m_fields.push_back(f);
     }
 }
@@ -255,9 +258,8 @@ void Dataset::close() {
 }
 
 int Dataset::fieldIndex(const QString& name) const {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-    return -1;
+    // Field names are matched without regard to case; the windows ask by name all the time.
+    return m_fieldIndex.value(name.toUpper(), -1);
 }
 
 const Field& Dataset::field(const QString& name) const {

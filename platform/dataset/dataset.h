@@ -198,6 +198,7 @@ private:
 
     State m_state = State::Inactive;
     std::vector<Field> m_fields;
+    QHash<QString, int> m_fieldIndex; // upper-case name -> index
     std::vector<Row> m_rows;    // stored rows in server order (plus inserted ones)
     std::vector<int> m_visible; // stored indexes of the rows that pass the filter
     int m_current = -1;

@@ -59,23 +59,26 @@ void FieldBinder::show(const Binding& binding) {
     if (!editor) return;
     const bool hasField = m_dataset->isOpen() && m_dataset->hasField(binding.field);
     const QVariant value = hasField ? m_dataset->value(binding.field) : QVariant();
-    const QString text = hasField ? m_dataset->displayText(binding.field) : QString();
+    // The display text only where it is shown: the editors are refreshed often.
+    auto text = [&] { return hasField ? m_dataset->displayText(binding.field) : QString(); };
     m_updating = true;
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         // Text shows as stored; other kinds with their display format.
-        const QString shown = value.typeId() == QMetaType::QString ? value.toString() : text;
+        const QString shown = value.typeId() == QMetaType::QString ? value.toString() : text();
         if (e->text() != shown) e->setText(shown);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
         if (e->toPlainText() != value.toString()) e->setPlainText(value.toString());
     } else if (auto* e = qobject_cast<QTextEdit*>(editor)) {
         if (e->toPlainText() != value.toString()) e->setPlainText(value.toString());
     } else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
-        if (value.isNull())
-            e->setDateTime(e->minimumDateTime()); // the editor's "empty" value (special text)
-        else if (value.typeId() == QMetaType::QDate)
-            e->setDate(value.toDate());
-        else
+        if (value.isNull()) {
+            if (e->dateTime() != e->minimumDateTime())
+                e->setDateTime(e->minimumDateTime()); // the editor's "empty" value (special text)
+        } else if (value.typeId() == QMetaType::QDate) {
+            if (e->date() != value.toDate()) e->setDate(value.toDate());
+        } else if (e->dateTime() != value.toDateTime()) {
             e->setDateTime(value.toDateTime());
+        }
     } else if (auto* e = qobject_cast<QSpinBox*>(editor)) {
         e->setValue(value.toInt());
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
@@ -84,7 +87,8 @@ void FieldBinder::show(const Binding& binding) {
     } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
         e->setCurrentIndex(value.isNull() ? -1 : value.toInt());
     } else if (auto* e = qobject_cast<QLabel*>(editor)) {
-        e->setText(text);
+        const QString shown = text();
+        if (e->text() != shown) e->setText(shown);
     }
     m_updating = false;
 }

@@ -22,7 +22,13 @@ void Query::setParam(const QString& name, const QVariant& value) {
 void Query::execute() {
     close();
     m_transaction.start();
-    fb::Statement statement(m_transaction, sql());
+    // The same text is usually sent again and again (a look-up per command): prepare it once.
+    const QString text = sql();
+    if (!m_statement || m_statement->sql() != text) {
+        m_statement.reset();
+        m_statement = std::make_unique<fb::Statement>(m_transaction, text);
+    }
+    fb::Statement& statement = *m_statement;
     for (const QString& name : statement.paramNames())
         statement.setParam(name, m_params.value(name));
     statement.execute();
@@ -39,6 +45,7 @@ void Query::execute() {
     } else {
         m_affected = statement.rowsAffected();
     }
+    statement.close();
 }
 
 QVariant Query::value(const QString& field, int row) const {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 // A free statement whose text the caller replaces each time: clear it, add the text line by
@@ -34,4 +35,5 @@ private:
     QStringList m_columns;
     std::vector<std::vector<QVariant>> m_rows;
     int m_affected = 0;
+    std::unique_ptr<fb::Statement> m_statement; // the last text, prepared
 };
