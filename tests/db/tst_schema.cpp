@@ -82,9 +82,9 @@ private:
     }
 
     // Tariff rows written as "unit:first-last=price; ..."; "_" leaves a value empty.
-    void addTariffs(Transaction& tr, qint64 kind, const QString& spec) {
+    void addTariffs(Transaction& tr, qint64 kind, const QString& bands) {
         static const QRegularExpression pattern(QStringLiteral("^\\s*(\\S+):(\\S+)-(\\S+)=(\\S+)\\s*$"));
-        for (const QString& part : spec.split(u';', Qt::SkipEmptyParts)) {
+        for (const QString& part : bands.split(u';', Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m = pattern.match(part);
             QVERIFY2(m.hasMatch(), qPrintable(part));
             auto value = [&](int i) -> QVariant {
