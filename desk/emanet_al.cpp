@@ -221,23 +221,7 @@ void TFrm_Emanet_Al::buildLayout() {
     cxPageControl1->addTab(notesPage(), QStringLiteral("Emanet Notlar"));
     cxPageControl1->addTab(photoPage(cxButton4), QStringLiteral("Emanet Resim"));
 
-    // --- Bottom bar ------------------------------------------------------------------------------
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(4);
-    for (QPushButton* b : {btn_yazdir1, btn_yazdir, btn_tasarla, cxButton3})
-        bar->addWidget(b);
-    bar->addSpacing(6);
-    bar->addWidget(cb1);
-    bar->addStretch(1);
-    bar->addWidget(cxButton7);
-    bar->addWidget(cxButton2);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(8, 8, 8, 8);
-    page->setSpacing(6);
-    page->addLayout(header);
-    page->addWidget(cxPageControl1, 1);
-    page->addLayout(bar);
+    assembleWindow(header, {btn_yazdir1, btn_yazdir, btn_tasarla, cxButton3});
 
     // Tab order as the header lists the editors; the buttons beside them take no focus.
     QWidget* order[] = {cxDBDateEdit1,  cxImageComboBox1, cxTextEdit1, cxDBDateEdit2, cxDBTextEdit2,

@@ -91,22 +91,7 @@ void TFrm_Emanet_Ver::buildLayout() {
     cxPageControl1->addTab(notesPage(), QStringLiteral("Emanet Notlar"));
     cxPageControl1->addTab(photoPage(nullptr), QStringLiteral("Emanet Resim"));
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(4);
-    for (QPushButton* b : {btn_yazdir1, btn_yazdir, btn_tasarla})
-        bar->addWidget(b);
-    bar->addSpacing(6);
-    bar->addWidget(cb1);
-    bar->addStretch(1);
-    bar->addWidget(cxButton7);
-    bar->addWidget(cxButton2);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(8, 8, 8, 8);
-    page->setSpacing(6);
-    page->addLayout(header);
-    page->addWidget(cxPageControl1, 1);
-    page->addLayout(bar);
+    assembleWindow(header, {btn_yazdir1, btn_yazdir, btn_tasarla});
 
     QWidget* order[] = {
         cxDBDateEdit2, cxDBTextEdit10, cxPageControl1, cxGrid1, cxDBTextEdit7, cxDBMemo1, cxImage1,

@@ -548,6 +548,25 @@ QGridLayout* TFrm_Slip_Form::headerGrid(QLayout* firstDate, QLayout* secondDate,
     return header;
 }
 
+void TFrm_Slip_Form::assembleWindow(QLayout* header, std::initializer_list<QPushButton*> printButtons) {
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
+    for (QPushButton* b : printButtons)
+        bar->addWidget(b);
+    bar->addSpacing(6);
+    bar->addWidget(cb1);
+    bar->addStretch(1);
+    bar->addWidget(cxButton7);
+    bar->addWidget(cxButton2);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->setSpacing(6);
+    page->addLayout(header);
+    page->addWidget(cxPageControl1, 1);
+    page->addLayout(bar);
+}
+
 QWidget* TFrm_Slip_Form::durationStrip() {
     auto* strip = new QWidget(this);
     auto* row = new QHBoxLayout(strip);

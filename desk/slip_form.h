@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 // What the intake and the return window share: the slip's header editors, the two-row lines
 // grid, the totals strip, the notes and photo tabs, the bottom bar's save and cancel buttons,
 // the print-on-save box, the re-pricing pass and the save and cancel conventions of a slip.
@@ -172,6 +174,9 @@ protected:
     QGridLayout* headerGrid(QLayout* firstDate, QLayout* secondDate, QWidget* nameButton,
                             QWidget* barcodeButton);
     QWidget* totalsStrip();
+    // Lays the window out: the header, the tabs, and the bottom bar with the window's own
+    // printing buttons, the print-on-save box, "Kaydet" and "İptal".
+    void assembleWindow(QLayout* header, std::initializer_list<QPushButton*> printButtons);
     QWidget* notesPage();
     QWidget* photoPage(QWidget* besidePhoto);
     QPushButton* barButton(const QString& name, const QString& text);
