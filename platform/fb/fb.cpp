@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 using namespace Firebird;
 
@@ -42,6 +43,52 @@ IUtil* util() {
     static IUtil* u = master()->getUtilInterface();
     return u;
 }
+
+// Owns one client interface handle and gives it back to the client library when it goes.
+// Reference-counted interfaces are released, disposable ones (builders) disposed. Calls that end
+// an object for good (commit, detach, close, free) release it themselves when they succeed; run
+// them through end(), which forgets the handle on success and releases it if the call fails.
+template <typename T> class Ref {
+public:
+    Ref() = default;
+    explicit Ref(T* handle) : m_handle(handle) {}
+    ~Ref() { reset(); }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    Ref(Ref&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+    Ref& operator=(Ref&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.m_handle, nullptr));
+        return *this;
+    }
+
+    T* get() const { return m_handle; }
+    T* operator->() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+    void reset(T* handle = nullptr) {
+        if (m_handle) {
+            if constexpr (requires(T * h) { h->release(); })
+                m_handle->release();
+            else
+                m_handle->dispose();
+        }
+        m_handle = handle;
+    }
+
+    template <typename F> void end(F&& call) {
+        if (!m_handle) return;
+        try {
+            call(m_handle);
+        } catch (...) {
+            reset();
+            throw;
+        }
+        m_handle = nullptr;
+    }
+
+private:
+    T* m_handle = nullptr;
+};
 
 // One status object per call; disposed at the end of the scope.
 class Status {
@@ -87,21 +134,20 @@ QByteArray encodeText(const QString& text) {
 QByteArray buildDpb(const ConnectionParams& params, bool create, int pageSize) {
     Status st;
     return guarded([&] {
-        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        Ref<IXpbBuilder> dpb(util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(&st, isc_dpb_user_name, encodeText(params.user).constData());
         if (!params.password.isEmpty())
             dpb->insertString(&st, isc_dpb_password, encodeText(params.password).constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1254");
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
+        if (params.forcedWrites) dpb->insertInt(&st, isc_dpb_force_write, *params.forcedWrites ? 1 : 0);
         if (create) {
             dpb->insertInt(&st, isc_dpb_page_size, pageSize);
             dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1254");
         }
-        QByteArray result(reinterpret_cast<const char*>(dpb->getBuffer(&st)),
+        return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&st)),
                           static_cast<qsizetype>(dpb->getBufferLength(&st)));
-        dpb->dispose();
-        return result;
     });
 }
 
@@ -191,7 +237,7 @@ struct HandleOwner {
 };
 
 struct PhysicalTransaction {
-    ITransaction* handle = nullptr;
+    Ref<ITransaction> handle;
     bool write = false;
     bool pending = false;     // changes made since the last commit or rollback
     bool endWhenIdle = false; // ended by its unit of work; finish it once the last cursor closes
@@ -205,17 +251,14 @@ struct PhysicalTransaction {
             cursor->releaseHandles();
         cursors.clear();
         Status st;
-        try {
-            if (commit)
-                handle->commit(&st);
-            else
-                handle->rollback(&st);
-            handle = nullptr;
-        } catch (const FbException& e) {
-            handle->release();
-            handle = nullptr;
-            throw errorFrom(e.getStatus());
-        }
+        guarded([&] {
+            handle.end([&](ITransaction* t) {
+                if (commit)
+                    t->commit(&st);
+                else
+                    t->rollback(&st);
+            });
+        });
         pending = false;
     }
 
@@ -234,7 +277,7 @@ struct PhysicalTransaction {
 };
 
 struct AttachmentPrivate {
-    IAttachment* handle = nullptr;
+    Ref<IAttachment> handle;
     QString database;
     std::set<Transaction*> transactions;
     std::set<HandleOwner*> statements;
@@ -262,10 +305,10 @@ struct AttachmentPrivate {
         Status st;
         auto physical = std::make_shared<PhysicalTransaction>();
         physical->write = write;
-        physical->handle = guarded([&] {
+        physical->handle.reset(guarded([&] {
             return handle->startTransaction(&st, static_cast<unsigned>(tpb.size()),
                                             reinterpret_cast<const unsigned char*>(tpb.constData()));
-        });
+        }));
         return physical;
     }
 };
@@ -288,10 +331,10 @@ void Attachment::open(const ConnectionParams& params) {
     const QByteArray dpb = buildDpb(params, false, 0);
     const QByteArray path = params.database.toUtf8(); // file names are the system's (UTF-8)
     Status st;
-    d->handle = guarded([&] {
+    d->handle.reset(guarded([&] {
         return provider()->attachDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
                                           reinterpret_cast<const unsigned char*>(dpb.constData()));
-    });
+    }));
     d->database = params.database;
     installSignalHandlers(); // after the engine has put its own in place
 }
@@ -309,24 +352,15 @@ void Attachment::close() {
         }
         transaction->detachPhysical();
     }
-    Status st;
-    try {
-        d->handle->detach(&st);
-    } catch (const FbException& e) {
-        d->handle->release();
-        d->handle = nullptr;
-        d->generatorStatements.clear();
-        d->generatorTransaction.reset();
-        throw errorFrom(e.getStatus());
-    }
-    d->handle = nullptr;
     d->generatorStatements.clear();
     d->generatorTransaction.reset();
+    Status st;
+    guarded([&] { d->handle.end([&](IAttachment* a) { a->detach(&st); }); });
     if (firstError) throw *firstError;
 }
 
 bool Attachment::isOpen() const {
-    return d->handle != nullptr;
+    return static_cast<bool>(d->handle);
 }
 
 QString Attachment::database() const {
@@ -338,10 +372,10 @@ void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
     const QByteArray path = params.database.toUtf8(); // file names are the system's (UTF-8)
     Status st;
     guarded([&] {
-        IAttachment* att =
+        Ref<IAttachment> att(
             provider()->createDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
-                                       reinterpret_cast<const unsigned char*>(dpb.constData()));
-        att->detach(&st);
+                                       reinterpret_cast<const unsigned char*>(dpb.constData())));
+        att.end([&](IAttachment* a) { a->detach(&st); });
     });
 }
 
@@ -350,7 +384,8 @@ void Attachment::executeImmediate(const QString& sql) {
     auto physical = d->start(true, {});
     Status st;
     try {
-        d->handle->execute(&st, physical->handle, 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        d->handle->execute(&st, physical->handle.get(), 0, text.constData(), 3, nullptr, nullptr, nullptr,
+                           nullptr);
     } catch (const FbException& e) {
         Error error = errorFrom(e.getStatus());
         physical->finish(false);
@@ -446,6 +481,16 @@ void Transaction::endWriter(bool commit) {
     writer->endWhenIdle = true;
 }
 
+void Transaction::dropIdleWriter(const std::shared_ptr<PhysicalTransaction>& physical) {
+    // A failed change leaves nothing behind; do not keep an idle writer running for it.
+    if (!physical->write || physical->pending || !physical->cursors.empty() || physical != m_writer) return;
+    m_writer.reset();
+    try {
+        physical->finish(true);
+    } catch (...) {
+    }
+}
+
 void Transaction::commitRetaining() {
     start();
     endWriter(true);
@@ -494,17 +539,11 @@ namespace {
 
 // A message buffer laid out after a metadata description.
 struct Message {
-    IMessageMetadata* meta = nullptr;
+    Ref<IMessageMetadata> meta;
     std::vector<unsigned char> buffer;
 
-    Message() = default;
-    Message(const Message&) = delete;
-    Message& operator=(const Message&) = delete;
-    ~Message() { reset(); }
-
-    void reset(IMessageMetadata* m = nullptr) {
-        if (meta) meta->release();
-        meta = m;
+    void reset(Ref<IMessageMetadata> m = {}) {
+        meta = std::move(m);
         buffer.clear();
         if (meta) {
             Status st;
@@ -522,11 +561,132 @@ bool isIdentChar(QChar c) {
 
 } // namespace
 
+namespace {
+
+// One parameter position of a statement as it is sent: the value given for its name, and the
+// bytes of a text, a binary value or a blob.
+struct InputValue {
+    QVariant value;
+    QByteArray bytes;
+};
+
+// The type the client sends for one position, chosen from the value: a NULL keeps the type the
+// server described, a blob stays a blob, numbers go as 64-bit integers (a Decimal with its
+// scale), everything else as text in Windows-1254.
+void describeInput(IMetadataBuilder* builder, ThrowStatusWrapper* st, unsigned i, unsigned describedType,
+                   bool textBlob, InputValue& in) {
+    const QVariant& value = in.value;
+    auto setType = [&](unsigned type, unsigned length) {
+        builder->setType(st, i, type | 1u);
+        if (length) builder->setLength(st, i, length);
+    };
+    if (value.isNull()) {
+        builder->setType(st, i, describedType | 1u);
+        return;
+    }
+    if (describedType == SQL_BLOB) {
+        in.bytes = value.typeId() == QMetaType::QByteArray && !textBlob ? value.toByteArray()
+                                                                        : encodeText(value.toString());
+        setType(SQL_BLOB, 0);
+        return;
+    }
+    auto setText = [&](QByteArray bytes, unsigned charset) {
+        in.bytes = std::move(bytes);
+        setType(SQL_VARYING, static_cast<unsigned>(std::max<qsizetype>(in.bytes.size(), 1)));
+        builder->setCharSet(st, i, charset);
+    };
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        setType(SQL_BOOLEAN, 1);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        setType(SQL_INT64, sizeof(ISC_INT64));
+        builder->setScale(st, i, 0);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        setType(SQL_DOUBLE, sizeof(double));
+        builder->setScale(st, i, 0);
+        return;
+    case QMetaType::QDate:
+        setType(SQL_TYPE_DATE, sizeof(ISC_DATE));
+        return;
+    case QMetaType::QTime:
+        setType(SQL_TYPE_TIME, sizeof(ISC_TIME));
+        return;
+    case QMetaType::QDateTime:
+        setType(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+        return;
+    case QMetaType::QByteArray:
+        setText(value.toByteArray(), kCharsetOctets);
+        return;
+    default:
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            setType(SQL_INT64, sizeof(ISC_INT64));
+            builder->setScale(st, i, -value.value<Decimal>().scale());
+        } else {
+            setText(encodeText(value.toString()), kCharsetWin1254);
+        }
+    }
+}
+
+template <typename T> void store(unsigned char* data, const T& value) {
+    std::memcpy(data, &value, sizeof value);
+}
+
+// Writes one value into its place in the message buffer; a blob is written by `writeBlob`,
+// which returns its id.
+template <typename WriteBlob>
+void writeInput(unsigned char* data, unsigned type, const InputValue& in, WriteBlob&& writeBlob) {
+    const QVariant& value = in.value;
+    switch (type) {
+    case SQL_BLOB:
+        store(data, writeBlob(in.bytes));
+        break;
+    case SQL_BOOLEAN:
+        *data = value.toBool() ? 1 : 0;
+        break;
+    case SQL_INT64:
+        store(data,
+              ISC_INT64(value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().units()
+                                                                           : value.toLongLong()));
+        break;
+    case SQL_DOUBLE:
+        store(data, value.toDouble());
+        break;
+    case SQL_TYPE_DATE:
+        store(data, encodeDate(value.toDate()));
+        break;
+    case SQL_TYPE_TIME:
+        store(data, encodeTime(value.toTime()));
+        break;
+    case SQL_TIMESTAMP: {
+        const QDateTime dt = value.toDateTime();
+        store(data, ISC_TIMESTAMP{encodeDate(dt.date()), encodeTime(dt.time())});
+        break;
+    }
+    case SQL_VARYING:
+        store(data, static_cast<unsigned short>(in.bytes.size()));
+        std::memcpy(data + sizeof(unsigned short), in.bytes.constData(),
+                    static_cast<size_t>(in.bytes.size()));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 struct Statement::Private : HandleOwner {
     Statement* q = nullptr;
     AttachmentPrivate* attachment = nullptr;
-    IStatement* handle = nullptr;
-    IResultSet* cursor = nullptr;
+    Ref<IStatement> handle;
+    Ref<IResultSet> cursor;
     std::shared_ptr<PhysicalTransaction> cursorTransaction;
     unsigned type = 0;
     QStringList order;            // parameter names in order of occurrence
@@ -553,11 +713,10 @@ struct Statement::Private : HandleOwner {
         if (cursor) {
             Status st;
             try {
-                cursor->close(&st);
+                cursor.end([&](IResultSet* c) { c->close(&st); });
             } catch (const FbException&) {
-                cursor->release();
+                // A cursor that cannot close cleanly (a lost connection) is simply let go.
             }
-            cursor = nullptr;
         }
         hasRow = false;
         if (cursorTransaction) {
@@ -569,24 +728,26 @@ struct Statement::Private : HandleOwner {
     }
 
     void releaseHandles() override {
-        if (cursor) {
-            cursor->release();
-            cursor = nullptr;
-        }
+        cursor.reset();
         if (cursorTransaction) {
             cursorTransaction->cursors.erase(this);
             cursorTransaction.reset();
         }
         hasRow = false;
-        if (handle) {
-            handle->release();
-            handle = nullptr;
-        }
+        handle.reset();
     }
 
     bool isSelect() const {
         return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
     }
+
+    // The steps of an execution: the values by position, the message the client sends (its
+    // layout, then the values written into it), and the run itself.
+    std::vector<InputValue> inputsInOrder() const;
+    void describeInputs(std::vector<InputValue>& inputs, Message& input) const;
+    void fillInputs(const std::vector<InputValue>& inputs, Message& input,
+                    PhysicalTransaction& physical) const;
+    void run(Message& input, const std::shared_ptr<PhysicalTransaction>& physical, bool write);
 };
 
 Statement::Statement(Transaction& transaction, const QString& sql)
@@ -669,10 +830,10 @@ void Statement::prepare(const QString& sql) {
     auto physical = m_transaction.transactionFor(false);
     Status st;
     guarded([&] {
-        d->handle = m_transaction.attachment().d->handle->prepare(&st, physical->handle, 0, text.constData(),
-                                                                  3, IStatement::PREPARE_PREFETCH_METADATA);
+        d->handle.reset(m_transaction.attachment().d->handle->prepare(
+            &st, physical->handle.get(), 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         d->type = d->handle->getType(&st);
-        IMessageMetadata* out = d->handle->getOutputMetadata(&st);
+        Ref<IMessageMetadata> out(d->handle->getOutputMetadata(&st));
         const unsigned count = out->getCount(&st);
         for (unsigned i = 0; i < count; ++i) {
             Column column;
@@ -721,12 +882,12 @@ void Statement::prepare(const QString& sql) {
             if (column.type != ColumnType::Decimal) column.scale = 0;
             m_columns.push_back(column);
         }
-        d->output.reset(out);
         d->layout.clear();
         for (unsigned i = 0; i < count; ++i)
             d->layout.push_back({out->getOffset(&st, i), out->getNullOffset(&st, i),
                                  out->getType(&st, i) & ~1u, out->getCharSet(&st, i),
                                  out->getLength(&st, i)});
+        d->output.reset(std::move(out));
     });
 }
 
@@ -750,198 +911,85 @@ bool Statement::isSelect() const {
     return d->isSelect();
 }
 
+std::vector<InputValue> Statement::Private::inputsInOrder() const {
+    std::vector<InputValue> inputs;
+    inputs.reserve(static_cast<size_t>(order.size()));
+    for (const QString& name : order)
+        inputs.push_back({values[static_cast<size_t>(q->m_paramNames.indexOf(name))], {}});
+    return inputs;
+}
+
+void Statement::Private::describeInputs(std::vector<InputValue>& inputs, Message& input) const {
+    Status st;
+    guarded([&] {
+        Ref<IMessageMetadata> described(handle->getInputMetadata(&st));
+        Ref<IMetadataBuilder> builder(described->getBuilder(&st));
+        for (unsigned i = 0; i < inputs.size(); ++i)
+            describeInput(builder.get(), &st, i, described->getType(&st, i) & ~1u,
+                          described->getSubType(&st, i) == 1, inputs[i]);
+        input.reset(Ref<IMessageMetadata>(builder->getMetadata(&st)));
+    });
+}
+
+void Statement::Private::fillInputs(const std::vector<InputValue>& inputs, Message& input,
+                                    PhysicalTransaction& physical) const {
+    Status st;
+    guarded([&] {
+        auto writeBlob = [&](const QByteArray& bytes) {
+            ISC_QUAD id{};
+            Ref<IBlob> blob(attachment->handle->createBlob(&st, physical.handle.get(), &id, 0, nullptr));
+            for (qsizetype pos = 0; pos < bytes.size(); pos += kBlobSegment) {
+                const auto len = static_cast<unsigned>(std::min<qsizetype>(kBlobSegment, bytes.size() - pos));
+                blob->putSegment(&st, len, bytes.constData() + pos);
+            }
+            blob.end([&](IBlob* b) { b->close(&st); });
+            return id;
+        };
+        for (unsigned i = 0; i < inputs.size(); ++i) {
+            unsigned char* base = input.buffer.data();
+            auto* nullFlag = reinterpret_cast<short*>(base + input.meta->getNullOffset(&st, i));
+            *nullFlag = inputs[i].value.isNull() ? -1 : 0;
+            if (!*nullFlag)
+                writeInput(base + input.meta->getOffset(&st, i), input.meta->getType(&st, i) & ~1u, inputs[i],
+                           writeBlob);
+        }
+    });
+}
+
+void Statement::Private::run(Message& input, const std::shared_ptr<PhysicalTransaction>& physical,
+                             bool write) {
+    Status st;
+    guarded([&] {
+        if (isSelect()) {
+            cursor.reset(handle->openCursor(&st, physical->handle.get(), input.meta.get(),
+                                            input.buffer.data(), output.meta.get(), 0));
+            cursorTransaction = physical;
+            physical->cursors.insert(this);
+            return;
+        }
+        const bool hasOutput = !q->m_columns.empty();
+        handle->execute(&st, physical->handle.get(), input.meta.get(), input.buffer.data(),
+                        hasOutput ? output.meta.get() : nullptr, hasOutput ? output.buffer.data() : nullptr);
+        hasRow = hasOutput;
+        affected = static_cast<int>(handle->getAffectedRecords(&st));
+        if (write) physical->pending = true;
+    });
+}
+
 void Statement::execute() {
     if (!d->handle) throw Error(QStringLiteral("Çalıştırılacak bir SQL cümlesi yok."));
     d->closeCursor();
     d->affected = 0;
-    const bool select = d->isSelect();
-    const bool write = !select || d->type == isc_info_sql_stmt_select_for_upd;
+    const bool write = !d->isSelect() || d->type == isc_info_sql_stmt_select_for_upd;
     auto physical = m_transaction.transactionFor(write);
-    IAttachment* att = m_transaction.attachment().d->handle;
-
-    Status st;
-    Message input;
-    guarded([&] {
-        IMessageMetadata* described = d->handle->getInputMetadata(&st);
-        const unsigned count = described->getCount(&st);
-        IMetadataBuilder* builder = described->getBuilder(&st);
-        std::vector<QByteArray> texts(count);
-        std::vector<ISC_QUAD> blobs(count);
-        std::vector<QVariant> values(count);
-        for (unsigned i = 0; i < count; ++i) {
-            const QString& name = d->order.value(static_cast<qsizetype>(i));
-            const QVariant& value = d->values[static_cast<size_t>(m_paramNames.indexOf(name))];
-            values[i] = value;
-            const unsigned describedType = described->getType(&st, i) & ~1u;
-            if (value.isNull()) {
-                builder->setType(&st, i, describedType | 1u);
-                continue;
-            }
-            if (describedType == SQL_BLOB) {
-                const bool isText = described->getSubType(&st, i) == 1;
-                texts[i] = value.typeId() == QMetaType::QByteArray && !isText ? value.toByteArray()
-                                                                              : encodeText(value.toString());
-                builder->setType(&st, i, SQL_BLOB | 1u);
-                continue;
-            }
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-                builder->setType(&st, i, SQL_BOOLEAN | 1u);
-                builder->setLength(&st, i, 1);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::Long:
-                builder->setType(&st, i, SQL_INT64 | 1u);
-                builder->setLength(&st, i, sizeof(ISC_INT64));
-                builder->setScale(&st, i, 0);
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                builder->setType(&st, i, SQL_DOUBLE | 1u);
-                builder->setLength(&st, i, sizeof(double));
-                builder->setScale(&st, i, 0);
-                break;
-            case QMetaType::QDate:
-                builder->setType(&st, i, SQL_TYPE_DATE | 1u);
-                builder->setLength(&st, i, sizeof(ISC_DATE));
-                break;
-            case QMetaType::QTime:
-                builder->setType(&st, i, SQL_TYPE_TIME | 1u);
-                builder->setLength(&st, i, sizeof(ISC_TIME));
-                break;
-            case QMetaType::QDateTime:
-                builder->setType(&st, i, SQL_TIMESTAMP | 1u);
-                builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-                break;
-            case QMetaType::QByteArray:
-                texts[i] = value.toByteArray();
-                builder->setType(&st, i, SQL_VARYING | 1u);
-                builder->setLength(&st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
-                builder->setCharSet(&st, i, kCharsetOctets);
-                break;
-            default:
-                if (value.canConvert<Decimal>() && value.metaType() == QMetaType::fromType<Decimal>()) {
-                    const Decimal dec = value.value<Decimal>();
-                    builder->setType(&st, i, SQL_INT64 | 1u);
-                    builder->setLength(&st, i, sizeof(ISC_INT64));
-                    builder->setScale(&st, i, -dec.scale());
-                } else {
-                    texts[i] = encodeText(value.toString());
-                    builder->setType(&st, i, SQL_VARYING | 1u);
-                    builder->setLength(&st, i,
-                                       static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
-                    builder->setCharSet(&st, i, kCharsetWin1254);
-                }
-            }
-        }
-        described->release();
-        input.reset(builder->getMetadata(&st));
-        builder->release();
-
-        for (unsigned i = 0; i < count; ++i) {
-            unsigned char* base = input.buffer.data();
-            auto* nullFlag = reinterpret_cast<short*>(base + input.meta->getNullOffset(&st, i));
-            unsigned char* data = base + input.meta->getOffset(&st, i);
-            const QVariant& value = values[i];
-            if (value.isNull()) {
-                *nullFlag = -1;
-                continue;
-            }
-            *nullFlag = 0;
-            const unsigned type = input.meta->getType(&st, i) & ~1u;
-            switch (type) {
-            case SQL_BLOB: {
-                ISC_QUAD id{};
-                IBlob* blob = att->createBlob(&st, physical->handle, &id, 0, nullptr);
-                try {
-                    const QByteArray& bytes = texts[i];
-                    for (qsizetype pos = 0; pos < bytes.size(); pos += kBlobSegment) {
-                        const auto len =
-                            static_cast<unsigned>(std::min<qsizetype>(kBlobSegment, bytes.size() - pos));
-                        blob->putSegment(&st, len, bytes.constData() + pos);
-                    }
-                    blob->close(&st);
-                } catch (...) {
-                    blob->release();
-                    throw;
-                }
-                std::memcpy(data, &id, sizeof id);
-                break;
-            }
-            case SQL_BOOLEAN:
-                *data = value.toBool() ? 1 : 0;
-                break;
-            case SQL_INT64: {
-                ISC_INT64 v = value.metaType() == QMetaType::fromType<Decimal>()
-                                  ? value.value<Decimal>().units()
-                                  : value.toLongLong();
-                std::memcpy(data, &v, sizeof v);
-                break;
-            }
-            case SQL_DOUBLE: {
-                double v = value.toDouble();
-                std::memcpy(data, &v, sizeof v);
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                ISC_DATE v = encodeDate(value.toDate());
-                std::memcpy(data, &v, sizeof v);
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                ISC_TIME v = encodeTime(value.toTime());
-                std::memcpy(data, &v, sizeof v);
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                const QDateTime dt = value.toDateTime();
-                ISC_TIMESTAMP v{encodeDate(dt.date()), encodeTime(dt.time())};
-                std::memcpy(data, &v, sizeof v);
-                break;
-            }
-            case SQL_VARYING: {
-                const QByteArray& bytes = texts[i];
-                const auto len = static_cast<unsigned short>(bytes.size());
-                std::memcpy(data, &len, sizeof len);
-                std::memcpy(data + sizeof len, bytes.constData(), static_cast<size_t>(bytes.size()));
-                break;
-            }
-            default:
-                break;
-            }
-        }
-    });
-
     try {
-        guarded([&] {
-            if (select) {
-                d->cursor = d->handle->openCursor(&st, physical->handle, input.meta, input.buffer.data(),
-                                                  d->output.meta, 0);
-                d->cursorTransaction = physical;
-                physical->cursors.insert(d.get());
-            } else {
-                const bool hasOutput = !m_columns.empty();
-                d->handle->execute(&st, physical->handle, input.meta, input.buffer.data(),
-                                   hasOutput ? d->output.meta : nullptr,
-                                   hasOutput ? d->output.buffer.data() : nullptr);
-                d->hasRow = hasOutput;
-                d->affected = static_cast<int>(d->handle->getAffectedRecords(&st));
-                if (write) physical->pending = true;
-            }
-        });
+        std::vector<InputValue> inputs = d->inputsInOrder();
+        Message input;
+        d->describeInputs(inputs, input);
+        d->fillInputs(inputs, input, *physical);
+        d->run(input, physical, write);
     } catch (const Error&) {
-        // A failed change leaves nothing behind; do not keep an idle writer running for it.
-        if (write && !physical->pending && physical->cursors.empty() && physical == m_transaction.m_writer) {
-            m_transaction.m_writer.reset();
-            try {
-                physical->finish(true);
-            } catch (...) {
-            }
-        }
+        m_transaction.dropIdleWriter(physical);
         throw;
     }
 }
@@ -962,7 +1010,7 @@ bool Statement::fetch() {
 }
 
 bool Statement::isOpen() const {
-    return d->cursor != nullptr;
+    return static_cast<bool>(d->cursor);
 }
 
 void Statement::close() {
@@ -1065,24 +1113,17 @@ QVariant Statement::value(int column) const {
                 std::memcpy(&id, data, sizeof id);
                 auto physical =
                     d->cursorTransaction ? d->cursorTransaction : m_transaction.transactionFor(false);
-                IBlob* blob =
-                    m_transaction.attachment().d->handle->openBlob(&st, physical->handle, &id, 0, nullptr);
+                Ref<IBlob> blob(m_transaction.attachment().d->handle->openBlob(&st, physical->handle.get(),
+                                                                               &id, 0, nullptr));
                 QByteArray bytes;
-                try {
-                    char buffer[kBlobSegment];
-                    for (;;) {
-                        unsigned got = 0;
-                        const int r = blob->getSegment(&st, sizeof buffer, buffer, &got);
-                        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
-                            bytes.append(buffer, got);
-                        else
-                            break;
-                    }
-                    blob->close(&st);
-                } catch (...) {
-                    blob->release();
-                    throw;
+                char buffer[kBlobSegment];
+                for (;;) {
+                    unsigned got = 0;
+                    const int r = blob->getSegment(&st, sizeof buffer, buffer, &got);
+                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT) break;
+                    bytes.append(buffer, got);
                 }
+                blob.end([&](IBlob* b) { b->close(&st); });
                 if (info.type == ColumnType::TextBlob) return cp1254::decode(bytes);
                 return bytes;
             });

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct ConnectionParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     int dialect = 3;
+    // Synchronous writes of the database file: switched when given, left as they are otherwise.
+    std::optional<bool> forcedWrites;
 };
 
 // The client library takes over SIGINT and SIGTERM once a database is open and would shut its
@@ -124,6 +127,7 @@ private:
     friend class Attachment;
     std::shared_ptr<PhysicalTransaction> transactionFor(bool write);
     void endWriter(bool commit);
+    void dropIdleWriter(const std::shared_ptr<PhysicalTransaction>& physical);
     void detachPhysical();
 
     Attachment& m_attachment;
