@@ -1,0 +1,157 @@
+#include "platform/grid/filterheader.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace grid {
+
+FilterHeader::FilterHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), m_prompt(new QLabel(this)) {
+    setSectionsClickable(true);
+    setSectionsMovable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+    m_prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_prompt->setIndent(4);
+    QPalette palette = m_prompt->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::Text));
+    m_prompt->setPalette(palette);
+    // Hiding a column resizes it before the header marks it hidden: place the editors again
+    // once that is done.
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        placeEditors();
+        QMetaObject::invokeMethod(
+            this, [this] { placeEditors(); }, Qt::QueuedConnection);
+    });
+    connect(this, &QHeaderView::sectionMoved, this, [this] { placeEditors(); });
+}
+
+void FilterHeader::setTitleHeight(int height) {
+    m_titleHeight = height;
+    updateGeometry();
+    placeEditors();
+}
+
+void FilterHeader::setPrompt(const QString& prompt) {
+    m_prompt->setText(prompt);
+    m_prompt->setAccessibleName(prompt);
+    updatePrompt();
+}
+
+QString FilterHeader::prompt() const {
+    return m_prompt->text();
+}
+
+int FilterHeader::editorHeight() const {
+    return fontMetrics().height() + 8;
+}
+
+QSize FilterHeader::sizeHint() const {
+    QSize size = QHeaderView::sizeHint();
+    size.setHeight(m_titleHeight + editorHeight());
+    return size;
+}
+
+void FilterHeader::createEditors(int columns) {
+    for (QLineEdit* e : m_editors)
+        delete e;
+    m_editors.clear();
+    for (int i = 0; i < columns; ++i) {
+        auto* edit = new QLineEdit(this);
+        edit->setFrame(false);
+        const QString caption = model() ? model()->headerData(i, Qt::Horizontal).toString() : QString();
+        edit->setAccessibleName(QStringLiteral("Arama: ") + caption);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            updatePrompt();
+            if (!m_clearing) emit filterChanged(i, text);
+        });
+        m_editors.push_back(edit);
+    }
+    placeEditors();
+    updatePrompt();
+}
+
+QLineEdit* FilterHeader::editor(int column) const {
+    return column >= 0 && column < static_cast<int>(m_editors.size()) ? m_editors[column] : nullptr;
+}
+
+QString FilterHeader::filterText(int column) const {
+    QLineEdit* e = editor(column);
+    return e ? e->text() : QString();
+}
+
+void FilterHeader::setFilterText(int column, const QString& text) {
+    if (QLineEdit* e = editor(column)) e->setText(text);
+}
+
+bool FilterHeader::hasFilters() const {
+    for (QLineEdit* e : m_editors)
+        if (!e->text().isEmpty()) return true;
+    return false;
+}
+
+void FilterHeader::clearFilters() {
+    if (!hasFilters()) return;
+    m_clearing = true;
+    int last = 0;
+    for (size_t i = 0; i < m_editors.size(); ++i) {
+        if (!m_editors[i]->text().isEmpty()) last = static_cast<int>(i);
+        m_editors[i]->clear();
+    }
+    m_clearing = false;
+    emit filterChanged(last, QString());
+}
+
+void FilterHeader::focusEditor(int column) {
+    if (QLineEdit* e = editor(column)) {
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+    }
+}
+
+void FilterHeader::updateGeometries() {
+    QHeaderView::updateGeometries();
+    placeEditors();
+}
+
+void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    // The titles take the upper part; the search row's editors sit below them.
+    QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -editorHeight()), logicalIndex);
+}
+
+void FilterHeader::placeEditors() {
+    const int height = editorHeight();
+    const int y = this->height() - height;
+    for (size_t i = 0; i < m_editors.size(); ++i) {
+        QLineEdit* e = m_editors[i];
+        const int logical = static_cast<int>(i);
+        if (isSectionHidden(logical)) {
+            e->hide();
+            continue;
+        }
+        e->setGeometry(sectionViewportPosition(logical) + 1, y + 1, sectionSize(logical) - 2, height - 2);
+        e->show();
+    }
+    m_prompt->setGeometry(0, y, viewport()->width(), height);
+    updatePrompt();
+}
+
+void FilterHeader::updatePrompt() {
+    bool show = !m_prompt->text().isEmpty() && !hasFilters();
+    for (QLineEdit* e : m_editors)
+        if (e->hasFocus()) show = false;
+    m_prompt->setVisible(show);
+    if (show) m_prompt->raise();
+}
+
+bool FilterHeader::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) updatePrompt();
+    return QHeaderView::eventFilter(watched, event);
+}
+
+} // namespace grid
