@@ -1,15 +1,15 @@
 #include "app/MainForm.h"
 
 #include "app/Hakkinda.h"
-#include "app/rights.h"
 #include "data/datamodul.h"
 #include "desk/BarkodOku.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
+#include "platform/text/formats.h"
 #include "platform/ui/capslock.h"
 #include "platform/ui/errorbox.h"
-#include "platform/ui/formats.h"
 #include "platform/ui/messages.h"
+#include "shell/rights.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -134,7 +134,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
     connect(dxBarLargeButton1, &QToolButton::clicked, this, &TFrm_Ana_Form::dxBarLargeButton1Click);
 
     // Creation: the application-wide formats, the whole work area, Caps Lock on.
-    ui::installApplicationFormats();
+    txt::installApplicationFormats();
     fillWorkArea();
     ui::switchCapsLockOn();
 }

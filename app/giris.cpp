@@ -3,13 +3,13 @@
 #include "app/MainForm.h"
 #include "app/contact.h"
 #include "app/datamodules.h"
-#include "app/folders.h"
 #include "app/password_codec.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 
 #include <QCheckBox>
 #include <QComboBox>

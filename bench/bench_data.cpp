@@ -1,7 +1,6 @@
 // bench_data: times the data layer against plain client calls on a deposit database of a
 // million slips (generated once into the folder given, then reused). See README.md.
 
-#include "app/folders.h"
 #include "bench/benchdb.h"
 #include "bench/rawfb.h"
 #include "data/datamodul.h"
@@ -13,6 +12,7 @@
 #include "platform/dataset/query.h"
 #include "platform/fb/fb.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "bench/benchdb.h"
 
 #include "db/schema.h"
-#include "platform/fb/decimal.h"
 #include "platform/fb/fb.h"
+#include "platform/text/decimal.h"
 #include "tools/demodata.h"
 #include "tools/forcedwrites.h"
 
@@ -58,7 +58,7 @@ qint64 fillKinds(fb::Transaction& tr) {
             tariff.setParam(QStringLiteral("ILK"), b.first);
             tariff.setParam(QStringLiteral("SON"), b.last);
             tariff.setParam(QStringLiteral("UCRET"),
-                            QVariant::fromValue(Decimal(qint64(b.lira) * (90 + 10 * qint64(k)), 2)));
+                            QVariant::fromValue(txt::Decimal(qint64(b.lira) * (90 + 10 * qint64(k)), 2)));
             tariff.execute();
         }
     }
@@ -133,7 +133,7 @@ void create(const QString& path, qint64 slips, const std::function<void(const Pr
                           ? QVariant(QStringLiteral("Kırılacak eşya var, dikkatli taşınmalı."))
                           : QVariant());
         slip.setParam(QStringLiteral("ALINAN"),
-                      returned ? QVariant::fromValue(Decimal(10000, 2)) : QVariant());
+                      returned ? QVariant::fromValue(txt::Decimal(10000, 2)) : QVariant());
         slip.execute();
 
         const qint64 first = random.bounded(int(kinds));

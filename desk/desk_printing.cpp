@@ -1,10 +1,10 @@
 #include "desk/desk_printing.h"
 
-#include "app/folders.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
 #include "platform/report/reporterror.h"
+#include "shell/folders.h"
 
 namespace deskprint {
 namespace {
@@ -37,7 +37,7 @@ Report& load(Document document) {
     module.bind(module.Fr_RaporSatir, Frm_DataModule->Ds_Emanet_Fis_Satir);
     if (Frm_DataModule_Firma) module.bind(module.Fr_Firma, Frm_DataModule_Firma->Ds_Firmalar);
     Report& report = module.frxReport1;
-    report.setPicturesFolder(folders::programFolder() + QStringLiteral("/Resimler"));
+    report.setPicturesFolder(folders::picturesFolder());
     report.loadFromFile(templatePath(document)); // a missing file empties the report, silently
     return report;
 }

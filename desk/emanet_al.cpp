@@ -1,6 +1,5 @@
 #include "desk/emanet_al.h"
 
-#include "app/folders.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "desk/desk_printing.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/enterastab.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -401,7 +401,7 @@ void TFrm_Emanet_Al::cxButton4Click() {
 
 void TFrm_Emanet_Al::storePhoto() {
     if (!cxImage1->isEmpty() && emanet_al::photoChanged == 1) {
-        const QString folder = folders::programFolder() + QStringLiteral("/Resimler");
+        const QString folder = folders::picturesFolder();
         QDir().mkpath(folder);
         const QString name =
             QStringLiteral("%1_%2.jpg")

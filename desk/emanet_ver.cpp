@@ -146,8 +146,8 @@ void TFrm_Emanet_Ver::FormActivate() {
         const QVariant rest = slip().value(QStringLiteral("KALAN_TUTAR"));
         const double remaining =
             rest.isNull() ? 0.0
-            : rest.canConvert<Decimal>() && rest.metaType() == QMetaType::fromType<Decimal>()
-                ? rest.value<Decimal>().toDouble()
+            : rest.canConvert<txt::Decimal>() && rest.metaType() == QMetaType::fromType<txt::Decimal>()
+                ? rest.value<txt::Decimal>().toDouble()
                 : rest.toDouble();
         if (remaining > 0) ui::warning(this, QStringLiteral("Ücret Alınacak"));
     });

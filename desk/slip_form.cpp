@@ -1,12 +1,12 @@
 #include "desk/slip_form.h"
 
-#include "app/folders.h"
 #include "data/datamodul.h"
 #include "platform/dataset/datasetmodel.h"
 #include "platform/dataset/fieldbinder.h"
+#include "platform/text/formats.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
-#include "platform/ui/formats.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -455,7 +455,7 @@ TFrm_Slip_Form::TFrm_Slip_Form(QWidget* parent, const QString& windowCaption, co
             const QString text = cxDBTextEdit7->text().trimmed();
             QVariant amount;
             if (!text.isEmpty()) {
-                const std::optional<Decimal> value = ui::parseDecimal(text, 2);
+                const std::optional<txt::Decimal> value = txt::parseDecimal(text, 2);
                 if (!value) {
                     if (slip().isOpen() && slip().currentRow() >= 0)
                         slip().setValue(QStringLiteral("ALINAN_UCRET"), *amountBefore);
@@ -671,7 +671,7 @@ void TFrm_Slip_Form::dateEdited(desk::DeskDateEdit* editor, const QString& field
 // --- Shared steps -------------------------------------------------------------------------------
 
 void TFrm_Slip_Form::openSlipForm() {
-    const QString pictures = folders::programFolder() + QStringLiteral("/Resimler");
+    const QString pictures = folders::picturesFolder();
     QDir().mkpath(pictures);
     // A missing or unreadable photo file leaves the area empty; the other opening steps go on.
     const QString name = slip().value(QStringLiteral("RESIM")).toString();

@@ -1,7 +1,7 @@
 #include "tools/demodata.h"
 
-#include "platform/fb/decimal.h"
 #include "platform/fb/fb.h"
+#include "platform/text/decimal.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -156,7 +156,7 @@ private:
                 tariff.setParam(QStringLiteral("TURU"), b.unit);
                 tariff.setParam(QStringLiteral("ILK"), b.first);
                 tariff.setParam(QStringLiteral("SON"), b.last);
-                tariff.setParam(QStringLiteral("UCRET"), QVariant::fromValue(Decimal(lira * 100, 2)));
+                tariff.setParam(QStringLiteral("UCRET"), QVariant::fromValue(txt::Decimal(lira * 100, 2)));
                 tariff.execute();
             }
         }
@@ -292,7 +292,8 @@ private:
 
         if (handedBack) {
             m_paid->setParam(QStringLiteral("ID"), slipId);
-            m_paid->setParam(QStringLiteral("EKSIK"), QVariant::fromValue(Decimal(chance(8) ? 5000 : 0, 2)));
+            m_paid->setParam(QStringLiteral("EKSIK"),
+                             QVariant::fromValue(txt::Decimal(chance(8) ? 5000 : 0, 2)));
             m_paid->execute();
         }
     }

@@ -8,10 +8,11 @@ namespace {
 
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    if (a.metaType() == QMetaType::fromType<Decimal>() || b.metaType() == QMetaType::fromType<Decimal>()) {
+    if (a.metaType() == QMetaType::fromType<txt::Decimal>() ||
+        b.metaType() == QMetaType::fromType<txt::Decimal>()) {
         auto asDecimal = [](const QVariant& v) {
-            if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>();
-            return Decimal::fromString(v.toString()).value_or(Decimal(0, 0));
+            if (v.metaType() == QMetaType::fromType<txt::Decimal>()) return v.value<txt::Decimal>();
+            return txt::Decimal::fromString(v.toString()).value_or(txt::Decimal(0, 0));
         };
         return asDecimal(a) == asDecimal(b);
     }
@@ -173,7 +174,8 @@ void Dataset::describe(const fb::Statement& statement) {
         else
             f.displayFormat = m_formatsByType.value(static_cast<int>(c.type));
         // The first of two same-named fields answers to the name.
-        if (!m_fieldIndex.contains(f.name.toUpper())) m_fieldIndex.insert(f.name.toUpper(), int(m_fields.size()));
+        if (!m_fieldIndex.contains(f.name.toUpper()))
+            m_fieldIndex.insert(f.name.toUpper(), int(m_fields.size()));
         m_fields.push_back(f);
     }
 }

@@ -49,9 +49,10 @@ QString formatSection(const QString& plain, const QString& section) {
     const qsizetype dot = plain.indexOf(u'.');
     const QString whole = dot < 0 ? plain : plain.left(dot);
     const QString fraction = dot < 0 ? QString() : plain.mid(dot + 1);
-    Decimal d = Decimal::fromString(whole + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction))
-                    .value_or(Decimal())
-                    .rescaled(places);
+    txt::Decimal d =
+        txt::Decimal::fromString(whole + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction))
+            .value_or(txt::Decimal())
+            .rescaled(places);
     QString digits = QString::number(std::llabs(d.units()));
     digits = digits.rightJustified(places + 1, u'0');
     QString intPart = digits.left(digits.size() - places);
@@ -70,11 +71,11 @@ QString formatNumber(const QVariant& value, const QString& format) {
     QString plain;
     bool negative = false;
     bool zero = false;
-    if (value.metaType() == QMetaType::fromType<Decimal>()) {
-        const Decimal d = value.value<Decimal>();
+    if (value.metaType() == QMetaType::fromType<txt::Decimal>()) {
+        const txt::Decimal d = value.value<txt::Decimal>();
         negative = d.units() < 0;
         zero = d.units() == 0;
-        plain = Decimal(negative ? -d.units() : d.units(), d.scale()).toString();
+        plain = txt::Decimal(negative ? -d.units() : d.units(), d.scale()).toString();
     } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double v = value.toDouble();
         negative = v < 0;
@@ -156,14 +157,14 @@ QString formatValue(const QVariant& value, const QString& format) {
                                                         : qtDateFormat(format));
     if (type == QMetaType::QTime)
         return value.toTime().toString(format.isEmpty() ? QStringLiteral("HH:mm:ss") : qtDateFormat(format));
-    const bool isDecimal = value.metaType() == QMetaType::fromType<Decimal>();
+    const bool isDecimal = value.metaType() == QMetaType::fromType<txt::Decimal>();
     const bool numeric = isDecimal || type == QMetaType::Int || type == QMetaType::LongLong ||
                          type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::UInt ||
                          type == QMetaType::ULongLong;
     if (numeric) {
         if (!format.isEmpty()) return formatNumber(value, format);
         if (isDecimal) {
-            const Decimal d = value.value<Decimal>();
+            const txt::Decimal d = value.value<txt::Decimal>();
             QString zeros = d.scale() > 0 ? QStringLiteral(".") + QString(d.scale(), u'0') : QString();
             return formatNumber(value, QStringLiteral(",0") + zeros);
         }

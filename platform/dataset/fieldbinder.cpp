@@ -106,7 +106,7 @@ void FieldBinder::write(const Binding& binding) {
             if (field.type == fb::ColumnType::Decimal) {
                 QString plain = e->text();
                 plain.remove(u'.').replace(u',', u'.');
-                value = QVariant::fromValue(Decimal::fromString(plain).value_or(Decimal()));
+                value = QVariant::fromValue(txt::Decimal::fromString(plain).value_or(txt::Decimal()));
             } else if (field.type == fb::ColumnType::Integer) {
                 value = e->text().remove(u'.').toLongLong();
             }
@@ -139,7 +139,7 @@ void FieldBinder::write(const Binding& binding) {
         return;
     }
     const QVariant current = m_dataset->value(binding.field);
-    // An editor left empty over an empty field changes nothing; a typed money amount (a Decimal,
+    // An editor left empty over an empty field changes nothing; a typed money amount (a txt::Decimal,
     // whose text form QVariant does not know) does.
     const bool emptyValue =
         value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());

@@ -571,7 +571,7 @@ struct InputValue {
 };
 
 // The type the client sends for one position, chosen from the value: a NULL keeps the type the
-// server described, a blob stays a blob, numbers go as 64-bit integers (a Decimal with its
+// server described, a blob stays a blob, numbers go as 64-bit integers (a txt::Decimal with its
 // scale), everything else as text in Windows-1254.
 void describeInput(IMetadataBuilder* builder, ThrowStatusWrapper* st, unsigned i, unsigned describedType,
                    bool textBlob, InputValue& in) {
@@ -626,9 +626,9 @@ void describeInput(IMetadataBuilder* builder, ThrowStatusWrapper* st, unsigned i
         setText(value.toByteArray(), kCharsetOctets);
         return;
     default:
-        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        if (value.metaType() == QMetaType::fromType<txt::Decimal>()) {
             setType(SQL_INT64, sizeof(ISC_INT64));
-            builder->setScale(st, i, -value.value<Decimal>().scale());
+            builder->setScale(st, i, -value.value<txt::Decimal>().scale());
         } else {
             setText(encodeText(value.toString()), kCharsetWin1254);
         }
@@ -652,9 +652,9 @@ void writeInput(unsigned char* data, unsigned type, const InputValue& in, WriteB
         *data = value.toBool() ? 1 : 0;
         break;
     case SQL_INT64:
-        store(data,
-              ISC_INT64(value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().units()
-                                                                           : value.toLongLong()));
+        store(data, ISC_INT64(value.metaType() == QMetaType::fromType<txt::Decimal>()
+                                  ? value.value<txt::Decimal>().units()
+                                  : value.toLongLong()));
         break;
     case SQL_DOUBLE:
         store(data, value.toDouble());
@@ -1063,19 +1063,19 @@ QVariant Statement::value(int column) const {
         case SQL_SHORT: {
             qint16 v;
             std::memcpy(&v, data, sizeof v);
-            return info.type == ColumnType::Decimal ? QVariant::fromValue(Decimal(v, info.scale))
+            return info.type == ColumnType::Decimal ? QVariant::fromValue(txt::Decimal(v, info.scale))
                                                     : QVariant(int(v));
         }
         case SQL_LONG: {
             qint32 v;
             std::memcpy(&v, data, sizeof v);
-            return info.type == ColumnType::Decimal ? QVariant::fromValue(Decimal(v, info.scale))
+            return info.type == ColumnType::Decimal ? QVariant::fromValue(txt::Decimal(v, info.scale))
                                                     : QVariant(int(v));
         }
         case SQL_INT64: {
             qint64 v;
             std::memcpy(&v, data, sizeof v);
-            return info.type == ColumnType::Decimal ? QVariant::fromValue(Decimal(v, info.scale))
+            return info.type == ColumnType::Decimal ? QVariant::fromValue(txt::Decimal(v, info.scale))
                                                     : QVariant(qlonglong(v));
         }
         case SQL_FLOAT: {

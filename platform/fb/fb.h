@@ -8,7 +8,7 @@
 // rollback-retaining end the read-write transaction for real as soon as no cursor needs it,
 // so a transaction that stays "running" all day does not pin the oldest-active marker.
 
-#include "platform/fb/decimal.h"
+#include "platform/text/decimal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -176,7 +176,7 @@ public:
     const QStringList& paramNames() const { return m_paramNames; } // distinct, upper case, in order
     bool hasParam(const QString& name) const;
 
-    // Values: null QVariant, QString, qint64/int, Decimal, double, QDate, QTime, QDateTime, bool,
+    // Values: null QVariant, QString, qint64/int, txt::Decimal, double, QDate, QTime, QDateTime, bool,
     // QByteArray. A text that Windows-1254 cannot hold raises an Error naming the character.
     void setParam(const QString& name, const QVariant& value);
     void clearParams();

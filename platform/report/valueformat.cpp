@@ -1,7 +1,7 @@
 #include "valueformat.h"
 
 #ifdef EMANET_REPORT_DECIMAL
-#include "platform/fb/decimal.h"
+#include "platform/text/decimal.h"
 #endif
 
 #include <QDate>
@@ -54,7 +54,8 @@ QString scaledText(qint64 units, int scale, int decimals, bool grouped) {
     }
     if (s > decimals) {
         unsigned __int128 divisor = 1;
-        for (int i = decimals; i < s; ++i) divisor *= 10;
+        for (int i = decimals; i < s; ++i)
+            divisor *= 10;
         magnitude = (magnitude + divisor / 2) / divisor;
     }
     QString digits;
@@ -63,7 +64,8 @@ QString scaledText(qint64 units, int scale, int decimals, bool grouped) {
         digits.prepend(QLatin1Char(char('0' + int(magnitude % 10))));
         magnitude /= 10;
     }
-    while (digits.size() <= decimals) digits.prepend(QLatin1Char('0'));
+    while (digits.size() <= decimals)
+        digits.prepend(QLatin1Char('0'));
     const QString whole = digits.left(digits.size() - decimals);
     const QString fraction = digits.right(decimals);
     QString text = groupDigits(whole, grouped);
@@ -88,13 +90,13 @@ QString generalDouble(double value) {
     QString text = QString::number(value, 'g', 15);
     if (text.contains(QLatin1Char('e'))) text = QString::number(value, 'f', 6);
     if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
         if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     }
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
-
 
 } // namespace
 
@@ -115,8 +117,8 @@ QString ValueFormat::format(const QVariant& value, const QString& format) {
     const bool dateFormat = !format.isEmpty() && !numberFormat;
 
 #ifdef EMANET_REPORT_DECIMAL
-    if (value.metaType() == QMetaType::fromType<Decimal>()) {
-        const Decimal d = value.value<Decimal>();
+    if (value.metaType() == QMetaType::fromType<txt::Decimal>()) {
+        const txt::Decimal d = value.value<txt::Decimal>();
         if (numberFormat) return scaledText(d.units(), qMax(0, d.scale()), number.decimals, number.grouped);
         return scaledText(d.units(), qMax(0, d.scale()), qMax(0, d.scale()), false);
     }

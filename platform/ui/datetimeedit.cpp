@@ -1,6 +1,6 @@
 #include "platform/ui/datetimeedit.h"
 
-#include "platform/ui/formats.h"
+#include "platform/text/formats.h"
 #include "platform/ui/messages.h"
 
 #include <QCalendarWidget>
@@ -11,7 +11,7 @@
 namespace ui {
 
 DateTimeEdit::DateTimeEdit(QWidget* parent) : QDateTimeEdit(parent) {
-    setDisplayFormat(dateTimeFormat());
+    setDisplayFormat(txt::dateTimeFormat());
     setCalendarPopup(true);
     setMinimumDateTime(nullDateTime());
     setDateTime(nullDateTime());
@@ -99,8 +99,8 @@ void DateTimeEdit::focusOutEvent(QFocusEvent* event) {
     const bool emptied = !isNull() && text.trimmed().isEmpty();
     // The editor completes what it can ("3.1.2009" becomes 03.01.2009); a text that neither it
     // nor the application's date reading accepts is thrown away, and the user is told.
-    const bool invalid =
-        !isNull() && !emptied && validate(text, position) != QValidator::Acceptable && !parseDateTime(text);
+    const bool invalid = !isNull() && !emptied && validate(text, position) != QValidator::Acceptable &&
+                         !txt::parseDateTime(text);
     QDateTimeEdit::focusOutEvent(event);
     if (emptied) setNull();
     if (invalid) reportInvalidText();
@@ -108,7 +108,7 @@ void DateTimeEdit::focusOutEvent(QFocusEvent* event) {
 
 void DateTimeEdit::reportInvalidText() {
     // The box is shown once the focus change is over, never from inside it.
-    QTimer::singleShot(0, this, [this] { warning(this, invalidDateText()); });
+    QTimer::singleShot(0, this, [this] { warning(this, txt::invalidDateText()); });
 }
 
 } // namespace ui

@@ -1,9 +1,9 @@
 #include "testdata.h"
 
-#include "app/folders.h"
 #include "db/schema.h"
 #include "platform/fb/fb.h"
 #include "platform/text/ini.h"
+#include "shell/folders.h"
 
 #include <QDir>
 #include <QFile>

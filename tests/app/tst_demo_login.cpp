@@ -2,10 +2,10 @@
 // tells about: company DEMO, user ADMIN, password 1234.
 #include "app/MainForm.h"
 #include "app/datamodules.h"
-#include "app/folders.h"
 #include "app/giris.h"
 #include "data/datamodul.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 #include "tools/datafolder.h"
 
 #include <QComboBox>

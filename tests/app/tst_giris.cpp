@@ -1,12 +1,12 @@
 #include "app/MainForm.h"
 #include "app/datamodules.h"
-#include "app/folders.h"
 #include "app/giris.h"
 #include "app/password_codec.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 #include "testdata.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "app/Hakkinda.h"
 #include "app/MainForm.h"
 #include "app/datamodules.h"
-#include "app/folders.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 #include "testdata.h"
 
 #include <QLocale>

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(dm.Tbl_Emanet_Fis_Satir.value("EMANET_CINSI").toString(), QStringLiteral("Çanta"));
         dm.Tbl_Emanet_Fis.refreshRow();
         QCOMPARE(dm.Tbl_Emanet_Fis.value("PARCA_ADET").toInt(), 2);
-        QCOMPARE(dm.Tbl_Emanet_Fis.value("TUTAR").value<Decimal>(), Decimal(50, 0));
+        QCOMPARE(dm.Tbl_Emanet_Fis.value("TUTAR").value<txt::Decimal>(), txt::Decimal(50, 0));
         QCOMPARE(dm.Tbl_Emanet_Fis.value("OP_CINSI").toString(), QStringLiteral("1 Valiz, 1 Çanta"));
 
         // The free statement sees the unit of work's own lines.

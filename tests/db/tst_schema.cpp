@@ -13,7 +13,7 @@ namespace {
 // Text form of a value for comparisons: NULL, decimals with their scale, the rest as Qt prints it.
 QString text(const QVariant& v) {
     if (v.isNull()) return QStringLiteral("NULL");
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
+    if (v.metaType() == QMetaType::fromType<txt::Decimal>()) return v.value<txt::Decimal>().toString();
     return v.toString();
 }
 
@@ -90,7 +90,7 @@ private:
             auto value = [&](int i) -> QVariant {
                 const QString s = m.captured(i);
                 if (s == u'_') return {};
-                return QVariant::fromValue(*Decimal::fromString(s));
+                return QVariant::fromValue(*txt::Decimal::fromString(s));
             };
             exec(tr,
                  QStringLiteral("INSERT INTO TARIFE (ID, CINSI_ID, TURU, ILK, SON, UCRET) "
@@ -493,9 +493,9 @@ private slots:
 
         // Amount received; stale or wrong values sent for computed columns are ignored.
         s = slipRow(tr, id);
-        s[QStringLiteral("ALINAN_UCRET")] = QVariant::fromValue(Decimal(1500, 2));
-        s[QStringLiteral("TUTAR")] = QVariant::fromValue(Decimal(99900, 2));
-        s[QStringLiteral("KALAN_TUTAR")] = QVariant::fromValue(Decimal(-100, 2));
+        s[QStringLiteral("ALINAN_UCRET")] = QVariant::fromValue(txt::Decimal(1500, 2));
+        s[QStringLiteral("TUTAR")] = QVariant::fromValue(txt::Decimal(99900, 2));
+        s[QStringLiteral("KALAN_TUTAR")] = QVariant::fromValue(txt::Decimal(-100, 2));
         s[QStringLiteral("PARCA_ADET")] = 77;
         s[QStringLiteral("SAAT")] = 5;
         s[QStringLiteral("TAHMINI_GUN")] = 9;
@@ -517,7 +517,7 @@ private slots:
         for (qint64 lineId : {l1, l2}) {
             l = line(tr, lineId);
             l[QStringLiteral("GUNCEL")] = l.value(QStringLiteral("GUNCEL")).toLongLong() + 1;
-            l[QStringLiteral("TUTAR")] = QVariant::fromValue(Decimal(1, 2)); // stale value, ignored
+            l[QStringLiteral("TUTAR")] = QVariant::fromValue(txt::Decimal(1, 2)); // stale value, ignored
             post(tr, QStringLiteral("EMANET_CINSI"), l);
         }
         QCOMPARE(text(line(tr, l1).value(QStringLiteral("UCRET"))), QStringLiteral("50.0000"));

@@ -1,12 +1,12 @@
 #include "deskfixture.h"
 
 #include "app/datamodules.h"
-#include "app/folders.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
 #include "platform/fb/fb.h"
+#include "shell/folders.h"
 
 #include <QAbstractItemModel>
 
@@ -40,12 +40,13 @@ DeskFixture::DeskFixture() : m_data(std::make_unique<TestData>()) {
     Frm_DataModule_Firma->IBDatabase.setDatabaseName(folders::cataloguePath());
     Frm_DataModule_Firma->IBDatabase.open();
     Frm_DataModule_Firma->Tbl_Firmalar.open();
-    if (!Frm_DataModule_Firma->Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("ABC"))) return;
+    if (!Frm_DataModule_Firma->Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("ABC")))
+        return;
     Frm_DataModule->IBDatabase.setDatabaseName(folders::companyDatabasePath(QStringLiteral("ABC_DATA")));
     Frm_DataModule->IBDatabase.open();
 
-    const QList<QPair<QString, int>> kinds = {{QStringLiteral("Valiz"), 5}, {QStringLiteral("Çanta"), 2},
-                                              {QStringLiteral("Koli"), 3}};
+    const QList<QPair<QString, int>> kinds = {
+        {QStringLiteral("Valiz"), 5}, {QStringLiteral("Çanta"), 2}, {QStringLiteral("Koli"), 3}};
     for (const auto& [name, price] : kinds) {
         exec(QStringLiteral("INSERT INTO CINSI (EMANET_CINSI) VALUES (:N)"), {{QStringLiteral("N"), name}});
         // One hourly row whose band fits no duration: the price is charged per started hour.
@@ -80,7 +81,8 @@ QVariant DeskFixture::ownScalar(const QString& sql, const QVariantMap& params) {
 }
 
 QVariant DeskFixture::kindId(const QString& name) const {
-    return scalar(QStringLiteral("SELECT ID FROM CINSI WHERE EMANET_CINSI = :N"), {{QStringLiteral("N"), name}});
+    return scalar(QStringLiteral("SELECT ID FROM CINSI WHERE EMANET_CINSI = :N"),
+                  {{QStringLiteral("N"), name}});
 }
 
 QString DeskFixture::companyId() const {
@@ -92,8 +94,9 @@ qint64 DeskFixture::heldSlip(const QDateTime& intake, const QList<QPair<QString,
     fb::Attachment other;
     other.open(depositParams());
     fb::Transaction tr(other);
-    const qint64 id = run(tr, QStringLiteral("SELECT NEXT VALUE FOR GEN_EMANET_FISI_ID FROM RDB$DATABASE"), {})
-                          .toLongLong();
+    const qint64 id =
+        run(tr, QStringLiteral("SELECT NEXT VALUE FOR GEN_EMANET_FISI_ID FROM RDB$DATABASE"), {})
+            .toLongLong();
     run(tr,
         QStringLiteral("INSERT INTO EMANET_FISI (ID, EVRAK_NO, BARKOD, ALIS_TARIH, VERIS_TARIH, TESLIMAT, "
                        "ADI_SOYADI, ALINAN_UCRET) VALUES (:ID, :NO, :BARKOD, :ALIS, :VERIS, :TESLIMAT, "

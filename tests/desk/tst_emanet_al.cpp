@@ -1,13 +1,13 @@
 #include "deskfixture.h"
 
 #include "app/MainForm.h"
-#include "app/folders.h"
-#include "data/datamodul_firma.h"
 #include "data/datamodul.h"
+#include "data/datamodul_firma.h"
 #include "desk/emanet_al.h"
 #include "platform/report/ean13.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -96,7 +96,8 @@ private slots:
     void newSlip() {
         QFETCH(int, workingUnit);
         QFETCH(int, hours);
-        m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET CALISMA_TURU = :U"), {{QStringLiteral("U"), workingUnit}});
+        m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET CALISMA_TURU = :U"),
+                     {{QStringLiteral("U"), workingUnit}});
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
         QCOMPARE(w->windowTitle(), QStringLiteral("Emanet Al"));
         QCOMPARE(w->size(), QSize(783, 529));
@@ -119,7 +120,8 @@ private slots:
 
         const QString barcode = w->ed1->text();
         QCOMPARE(barcode, slip().value(QStringLiteral("BARKOD")).toString());
-        QVERIFY2(QRegularExpression(QStringLiteral("^869[0-8]{9}[0-9]$")).match(barcode).hasMatch(), qPrintable(barcode));
+        QVERIFY2(QRegularExpression(QStringLiteral("^869[0-8]{9}[0-9]$")).match(barcode).hasMatch(),
+                 qPrintable(barcode));
         QCOMPARE(barcode.right(1).toInt(), Ean13::checkDigit(barcode.left(12)));
         QCOMPARE(m_hook->count(), 0);
     }
@@ -223,7 +225,8 @@ private slots:
         QCOMPARE(shownLines(), (QMap<QString, int>{{QStringLiteral("Valiz"), 2}}));
         add(w, QStringLiteral("Çanta"));
         add(w, QStringLiteral("Valiz"));
-        QCOMPARE(shownLines(), (QMap<QString, int>{{QStringLiteral("Valiz"), 3}, {QStringLiteral("Çanta"), 1}}));
+        QCOMPARE(shownLines(),
+                 (QMap<QString, int>{{QStringLiteral("Valiz"), 3}, {QStringLiteral("Çanta"), 1}}));
         // Priced by the database for one expected day: 24 hours at 5 and at 2.
         QCOMPARE(w->lbl_ParcaAdet->text(), QStringLiteral("4"));
         QCOMPARE(w->lbl_Ucret->text(), QStringLiteral("408,00"));
@@ -304,8 +307,8 @@ private slots:
         QCOMPARE(fisNo().toString(), QStringLiteral("000041"));
         QVERIFY(!slip().isOpen());
         // The box keeps its state however the window closed; the number is offered again.
-        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("BYazdir.ini")), QStringLiteral("Yazdir"),
-                                    QStringLiteral("Yazdir")),
+        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("BYazdir.ini")),
+                                    QStringLiteral("Yazdir"), QStringLiteral("Yazdir")),
                  QStringLiteral("True"));
         w = DeskFixture::openNewSlip();
         QVERIFY(w->cb1->isChecked());
@@ -316,7 +319,7 @@ private slots:
 
     void saveNewSlip() {
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
-        w->cxDBTextEdit3->insert(QStringLiteral("Mehmet Öztürk")); // typed; stored at "Kaydet" 
+        w->cxDBTextEdit3->insert(QStringLiteral("Mehmet Öztürk")); // typed; stored at "Kaydet"
         QTest::keyClicks(w->cxDBTextEdit8, QStringLiteral("B-4"));
         add(w, QStringLiteral("Valiz"));
         add(w, QStringLiteral("Çanta"));
@@ -327,19 +330,22 @@ private slots:
         QCOMPARE(m_hook->count(), 0);
 
         // Another workstation sees the slip, its lines and the counter.
-        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT EVRAK_NO || '|' || BARKOD || '|' || ADI_SOYADI || '|' || RAF || "
-                                               "'|' || PARCA_ADET || '|' || TESLIMAT FROM EMANET_FISI WHERE ID = :ID"),
-                                id)
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral(
+                                  "SELECT EVRAK_NO || '|' || BARKOD || '|' || ADI_SOYADI || '|' || RAF || "
+                                  "'|' || PARCA_ADET || '|' || TESLIMAT FROM EMANET_FISI WHERE ID = :ID"),
+                              id)
                      .toString(),
                  QStringLiteral("000042|%1|Mehmet Öztürk|B-4|3|0").arg(barcode));
-        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT SUM(ADET) || '/' || COUNT(*) FROM EMANET_CINSI "
-                                               "WHERE EMANET_ID = :ID"),
-                                id)
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral("SELECT SUM(ADET) || '/' || COUNT(*) FROM EMANET_CINSI "
+                                             "WHERE EMANET_ID = :ID"),
+                              id)
                      .toString(),
                  QStringLiteral("3/2"));
         QCOMPARE(fisNo().toString(), QStringLiteral("000042"));
-        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("BYazdir.ini")), QStringLiteral("Yazdir"),
-                                    QStringLiteral("Yazdir")),
+        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("BYazdir.ini")),
+                                    QStringLiteral("Yazdir"), QStringLiteral("Yazdir")),
                  QStringLiteral("False"));
         w = DeskFixture::openNewSlip();
         QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000043"));
@@ -361,7 +367,9 @@ private slots:
         const QString name = QStringLiteral("%1_%2.jpg").arg(m_desk->companyId()).arg(slipId);
         QVERIFY(finish(w, w->cxButton7));
         const QVariantMap id{{QStringLiteral("ID"), slipId}};
-        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT RESIM FROM EMANET_FISI WHERE ID = :ID"), id).toString(), name);
+        QCOMPARE(
+            m_desk->scalar(QStringLiteral("SELECT RESIM FROM EMANET_FISI WHERE ID = :ID"), id).toString(),
+            name);
         const QString file = folders::programFolder() + QStringLiteral("/Resimler/") + name;
         QFile stored(file);
         QVERIFY(stored.open(QIODevice::ReadOnly));
@@ -420,8 +428,9 @@ private slots:
             if (qobject_cast<QLabel*>(child) || child->objectName().startsWith(QLatin1String("qt_")) ||
                 !child->focusPolicy() || child->parent() == nullptr)
                 continue;
-            if (child->inherits("QAbstractButton") || child->inherits("QLineEdit") || child->inherits("QComboBox") ||
-                child->inherits("QAbstractItemView") || child->inherits("QAbstractSpinBox"))
+            if (child->inherits("QAbstractButton") || child->inherits("QLineEdit") ||
+                child->inherits("QComboBox") || child->inherits("QAbstractItemView") ||
+                child->inherits("QAbstractSpinBox"))
                 QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
         }
         QCOMPARE(w->captionOf(w->cxDBDateEdit2)->text(), QStringLiteral("Geri Alış Tarih/Saat:"));

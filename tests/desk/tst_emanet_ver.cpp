@@ -1,10 +1,10 @@
 #include "deskfixture.h"
 
-#include "app/folders.h"
 #include "data/datamodul.h"
 #include "desk/emanet_ver.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,9 +47,10 @@ class TestEmanetVer : public QObject {
     // "TESLIMAT|VERIS_TARIH" as another workstation sees the slip.
     QString returnFields(qint64 id) const {
         return m_desk
-            ->scalar(QStringLiteral("SELECT TESLIMAT || '|' || COALESCE(CAST(VERIS_TARIH AS VARCHAR(30)), '-') "
-                                    "FROM EMANET_FISI WHERE ID = :ID"),
-                     {{QStringLiteral("ID"), id}})
+            ->scalar(
+                QStringLiteral("SELECT TESLIMAT || '|' || COALESCE(CAST(VERIS_TARIH AS VARCHAR(30)), '-') "
+                               "FROM EMANET_FISI WHERE ID = :ID"),
+                {{QStringLiteral("ID"), id}})
             .toString();
     }
     QStringList texts() const {
@@ -98,8 +99,9 @@ private slots:
         QCOMPARE(texts(), expected);
         if (!expected.isEmpty()) {
             QCOMPARE(m_hook->records().first().caption, QStringLiteral("Uyarı"));
-            QCOMPARE(m_hook->records().first().icon,
-                     expected.first() == QStringLiteral("Günü Geçmiş") ? MessageIcon::Information : MessageIcon::Warning);
+            QCOMPARE(m_hook->records().first().icon, expected.first() == QStringLiteral("Günü Geçmiş")
+                                                         ? MessageIcon::Information
+                                                         : MessageIcon::Warning);
         }
         QCOMPARE(w->cxDBLabel3->text(), QString::number((minutes + 59) / 60));
     }
@@ -124,8 +126,9 @@ private slots:
                                         {{QStringLiteral("ID"), id}})
                      .toInt(),
                  earlier.isValid() ? 1 : 0);
-        QVERIFY(m_desk->scalar(QStringLiteral("SELECT EMANET_ALAN FROM EMANET_FISI WHERE ID = :ID"),
-                               {{QStringLiteral("ID"), id}})
+        QVERIFY(m_desk
+                    ->scalar(QStringLiteral("SELECT EMANET_ALAN FROM EMANET_FISI WHERE ID = :ID"),
+                             {{QStringLiteral("ID"), id}})
                     .isNull());
     }
 
@@ -172,13 +175,15 @@ private slots:
         QCOMPARE(w->lbl_Kalan->text(), QStringLiteral("0,00"));
         QTest::keyClicks(w->cxDBTextEdit10, QStringLiteral("Veli Kaya"));
         QVERIFY(finish(w, w->cxButton7));
-        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT TESLIMAT || '|' || ALINAN_UCRET || '|' || KALAN_TUTAR || '|' || "
-                                               "EMANET_ALAN FROM EMANET_FISI WHERE ID = :ID"),
-                                {{QStringLiteral("ID"), id}})
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral(
+                                  "SELECT TESLIMAT || '|' || ALINAN_UCRET || '|' || KALAN_TUTAR || '|' || "
+                                  "EMANET_ALAN FROM EMANET_FISI WHERE ID = :ID"),
+                              {{QStringLiteral("ID"), id}})
                      .toString(),
                  QStringLiteral("1|4.00|0.00|Veli Kaya"));
-        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("FYazdir.ini")), QStringLiteral("Yazdir"),
-                                    QStringLiteral("Yazdir")),
+        QCOMPARE(IniFile::readValue(folders::settingsFile(QStringLiteral("FYazdir.ini")),
+                                    QStringLiteral("Yazdir"), QStringLiteral("Yazdir")),
                  QStringLiteral("False"));
         QVERIFY(!QFile::exists(folders::settingsFile(QStringLiteral("BYazdir.ini"))));
         QCOMPARE(m_hook->count(), 1); // "Ücret Alınacak" before the payment
@@ -191,12 +196,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("amount over an amount") << QVariant(10) << QStringLiteral("1.234,50")
-                                               << QStringLiteral("1234.50") << false;
+        QTest::newRow("amount over an amount")
+            << QVariant(10) << QStringLiteral("1.234,50") << QStringLiteral("1234.50") << false;
         QTest::newRow("letters") << QVariant(10) << QStringLiteral("abc") << QStringLiteral("10.00") << true;
-        QTest::newRow("point as decimal") << QVariant(10) << QStringLiteral("12.5") << QStringLiteral("10.00")
-                                          << true;
-        QTest::newRow("letters over nothing") << QVariant() << QStringLiteral("abc") << QStringLiteral("-") << true;
+        QTest::newRow("point as decimal")
+            << QVariant(10) << QStringLiteral("12.5") << QStringLiteral("10.00") << true;
+        QTest::newRow("letters over nothing")
+            << QVariant() << QStringLiteral("abc") << QStringLiteral("-") << true;
         QTest::newRow("emptied") << QVariant(10) << QString() << QStringLiteral("-") << false;
     }
     void typedAmount() {
@@ -220,9 +226,10 @@ private slots:
             QCOMPARE(w->cxDBTextEdit7->text(), shownBefore);
         }
         QVERIFY(finish(w, w->cxButton7));
-        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COALESCE(CAST(ALINAN_UCRET AS VARCHAR(20)), '-') "
-                                               "FROM EMANET_FISI WHERE ID = :ID"),
-                                {{QStringLiteral("ID"), id}})
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral("SELECT COALESCE(CAST(ALINAN_UCRET AS VARCHAR(20)), '-') "
+                                             "FROM EMANET_FISI WHERE ID = :ID"),
+                              {{QStringLiteral("ID"), id}})
                      .toString(),
                  stored);
     }

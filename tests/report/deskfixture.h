@@ -4,10 +4,10 @@
 // default templates, a catalogue with one company, a deposit database with two kinds and their
 // tariffs, and the three data modules created in the program's order.
 
-#include "app/folders.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
+#include "shell/folders.h"
 #include "tests/support/testdatabases.h"
 
 #include <QDateTime>

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     slips.locate(QStringLiteral("EVRAK_NO"), QStringLiteral("000041"));
     slips.setValue("VERIS_TARIH", intake.addDays(3));
     slips.setValue("TESLIMAT", 1);
-    slips.setValue("ALINAN_UCRET", QVariant::fromValue(Decimal(20, 0)));
+    slips.setValue("ALINAN_UCRET", QVariant::fromValue(txt::Decimal(20, 0)));
     slips.post();
     slips.refreshRow();
     shot = QStringLiteral("emanet-teslim-onizleme.png");

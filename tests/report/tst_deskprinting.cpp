@@ -47,7 +47,7 @@ class TestDeskPrinting : public QObject {
         Dataset& fis = slips();
         fis.setValue("VERIS_TARIH", QDateTime(QDate(2026, 5, 7), QTime(12, 0)));
         fis.setValue("TESLIMAT", 1);
-        fis.setValue("ALINAN_UCRET", QVariant::fromValue(Decimal(20, 0)));
+        fis.setValue("ALINAN_UCRET", QVariant::fromValue(txt::Decimal(20, 0)));
         fis.post();
         saveChanges(m_desk->deposits->Tr_Edit, {&fis});
         fis.refreshRow();

@@ -90,8 +90,8 @@ QVariant scalar(const QString& database, const QString& sql) {
     return r.isEmpty() ? QVariant() : r.first().value(0);
 }
 
-Decimal money(const QVariant& v) {
-    return v.isNull() ? Decimal(0, 2) : v.value<Decimal>();
+txt::Decimal money(const QVariant& v) {
+    return v.isNull() ? txt::Decimal(0, 2) : v.value<txt::Decimal>();
 }
 
 } // namespace
@@ -306,9 +306,9 @@ private slots:
             QVERIFY2(!s[16].toString().isEmpty(), qPrintable(where));
             if (s[15].toInt() > 0) {
                 ++tariffed;
-                QVERIFY2(Decimal(0, 2) < money(s[7]), qPrintable(where));
+                QVERIFY2(txt::Decimal(0, 2) < money(s[7]), qPrintable(where));
             } else {
-                QCOMPARE(money(s[7]), Decimal(0, 2));
+                QCOMPARE(money(s[7]), txt::Decimal(0, 2));
             }
 
             if (!s[4].isNull()) {
@@ -316,7 +316,7 @@ private slots:
                 QCOMPARE(s[5].toInt(), 1);
                 QVERIFY(s[4].toDateTime() > intake && s[4].toDateTime() <= now);
                 QVERIFY2(!s[8].isNull() && !s[11].isNull(), qPrintable(where));
-                if (Decimal(0, 2) < money(s[9])) ++owing;
+                if (txt::Decimal(0, 2) < money(s[9])) ++owing;
             } else {
                 ++held;
                 QCOMPARE(s[5].toInt(), 0);

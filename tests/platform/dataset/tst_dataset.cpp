@@ -92,16 +92,16 @@ private slots:
         detail.setValue("KIND", QStringLiteral("Valiz"));
         detail.post();
         QCOMPARE(detail.value("QTY").toInt(), 1);
-        QCOMPARE(detail.value("AMOUNT").value<Decimal>(), Decimal(250, 2));
+        QCOMPARE(detail.value("AMOUNT").value<txt::Decimal>(), txt::Decimal(250, 2));
         detail.setValue("QTY", 3);
         detail.post();
         QCOMPARE(detail.displayText("AMOUNT"), QStringLiteral("7,50"));
         master.refreshRow();
         QCOMPARE(master.value("PIECES").toInt(), 3);
-        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(750, 2));
+        QCOMPARE(master.value("TOTAL").value<txt::Decimal>(), txt::Decimal(750, 2));
         detail.remove();
         master.refreshRow();
-        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(0, 2));
+        QCOMPARE(master.value("TOTAL").value<txt::Decimal>(), txt::Decimal(0, 2));
         QVERIFY(master.value("PIECES").isNull());
     }
 
@@ -312,31 +312,31 @@ private slots:
         QCOMPARE(master.state(), Dataset::State::Edit);
         master.post();
         QCOMPARE(master.value("NAME").toString(), QStringLiteral("Şükrü"));
-        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(123475, 2));
+        QCOMPARE(master.value("TOTAL").value<txt::Decimal>(), txt::Decimal(123475, 2));
         // An amount typed into an empty money field is taken too.
         QVERIFY(master.locate("ID", 2));
         QVERIFY(total.text().isEmpty());
         total.setText(QStringLiteral("7,5"));
         binder.commit();
         master.post();
-        QCOMPARE(master.value("TOTAL").value<Decimal>(), Decimal(750, 2));
+        QCOMPARE(master.value("TOTAL").value<txt::Decimal>(), txt::Decimal(750, 2));
     }
 
     void displayFormats_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("money") << QVariant::fromValue(Decimal(123456789, 2)) << ",0.00 ;-,0.00 "
+        QTest::newRow("money") << QVariant::fromValue(txt::Decimal(123456789, 2)) << ",0.00 ;-,0.00 "
                                << "1.234.567,89 ";
-        QTest::newRow("negative money") << QVariant::fromValue(Decimal(-5, 1)) << ",0.00 ;-,0.00 "
+        QTest::newRow("negative money") << QVariant::fromValue(txt::Decimal(-5, 1)) << ",0.00 ;-,0.00 "
                                         << "-0,50 ";
-        QTest::newRow("unit price") << QVariant::fromValue(Decimal(25, 0)) << ",0.0000;-,0.0000"
+        QTest::newRow("unit price") << QVariant::fromValue(txt::Decimal(25, 0)) << ",0.0000;-,0.0000"
                                     << "25,0000";
-        QTest::newRow("rounding") << QVariant::fromValue(Decimal(12345, 3)) << ",0.00"
+        QTest::newRow("rounding") << QVariant::fromValue(txt::Decimal(12345, 3)) << ",0.00"
                                   << "12,35";
         QTest::newRow("integer") << QVariant(1234567) << ",0"
                                  << "1.234.567";
-        QTest::newRow("no format decimal") << QVariant::fromValue(Decimal(100050, 2)) << ""
+        QTest::newRow("no format decimal") << QVariant::fromValue(txt::Decimal(100050, 2)) << ""
                                            << "1.000,50";
         QTest::newRow("date time") << QVariant(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)))
                                    << "dd.mm.yyyy HH:mm "

@@ -106,8 +106,8 @@ private slots:
         ins.setParam("id", 1);
         ins.setParam("name", turkish);
         ins.setParam("code", "AB");
-        ins.setParam("price", QVariant::fromValue(Decimal(123456, 2)));
-        ins.setParam("rate", QVariant::fromValue(Decimal(-15, 1))); // rescaled by the server
+        ins.setParam("price", QVariant::fromValue(txt::Decimal(123456, 2)));
+        ins.setParam("rate", QVariant::fromValue(txt::Decimal(-15, 1))); // rescaled by the server
         ins.setParam("ratio", 0.25);
         ins.setParam("born", QDate(1900, 1, 1));
         ins.setParam("at_time", QTime(7, 8, 9));
@@ -124,10 +124,10 @@ private slots:
         QVERIFY(sel.fetch());
         QCOMPARE(sel.value("name").toString(), turkish);
         QCOMPARE(sel.value("CODE").toString(), QStringLiteral("AB")); // CHAR padding trimmed
-        QCOMPARE(sel.value("PRICE").value<Decimal>(), Decimal(123456, 2));
-        QCOMPARE(sel.value("PRICE").value<Decimal>().toString(), QStringLiteral("1234.56"));
-        QCOMPARE(sel.value("RATE").value<Decimal>().units(), -15000);
-        QCOMPARE(sel.value("RATE").value<Decimal>().scale(), 4);
+        QCOMPARE(sel.value("PRICE").value<txt::Decimal>(), txt::Decimal(123456, 2));
+        QCOMPARE(sel.value("PRICE").value<txt::Decimal>().toString(), QStringLiteral("1234.56"));
+        QCOMPARE(sel.value("RATE").value<txt::Decimal>().units(), -15000);
+        QCOMPARE(sel.value("RATE").value<txt::Decimal>().scale(), 4);
         QCOMPARE(sel.value("RATIO").toDouble(), 0.25);
         QCOMPARE(sel.value("BORN").toDate(), QDate(1900, 1, 1));
         QCOMPARE(sel.value("AT_TIME").toTime(), QTime(7, 8, 9));

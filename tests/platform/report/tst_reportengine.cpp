@@ -1,11 +1,11 @@
 #include "reporttestsupport.h"
 
-#include "platform/fb/decimal.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/templatexml.h"
 #include "platform/report/valueformat.h"
+#include "platform/text/decimal.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,7 +24,9 @@ public:
     QStringList fieldNames() const override { return m_source.fieldNames(); }
     int rowCount() const override { return int(m_rows.size()); }
     int currentRow() const override { return m_rows.isEmpty() ? -1 : 0; }
-    QVariant value(int row, const QString& field) const override { return m_source.value(m_rows.value(row), field); }
+    QVariant value(int row, const QString& field) const override {
+        return m_source.value(m_rows.value(row), field);
+    }
 
 private:
     const ReportData& m_source;
@@ -51,8 +53,8 @@ ReportTemplate fullTemplate() {
     t.page.marginsMm = QMarginsF(1.5, 2, 3.25, 4);
     t.page.print = PrintOptions{true, 2, QStringLiteral("Etiket Yazıcısı")};
 
-    ReportItem textItem = text(QStringLiteral("Fiş: [Fr_Rapor.FIS_NO] & <özel> \"tırnak\""), QRectF(1, 2, 30.5, 6),
-                               QStringLiteral("#,##0.00"));
+    ReportItem textItem = text(QStringLiteral("Fiş: [Fr_Rapor.FIS_NO] & <özel> \"tırnak\""),
+                               QRectF(1, 2, 30.5, 6), QStringLiteral("#,##0.00"));
     textItem.name = QStringLiteral("Metin1");
     textItem.font = ItemFont{QStringLiteral("DejaVu Serif"), 12.5, true, true, true};
     textItem.alignment = Qt::AlignRight | Qt::AlignBottom;
@@ -87,8 +89,12 @@ ReportTemplate fullTemplate() {
     title.name = QStringLiteral("Baslik");
     ReportBand master = band(BandKind::MasterData, 30, QStringLiteral("Fr_Rapor"), {picture, barcode});
     master.currentRowOnly = true;
-    t.bands = {title, band(BandKind::PageHeader, 5), master, band(BandKind::DetailData, 5, QStringLiteral("Fr_RaporSatir")),
-               band(BandKind::PageFooter, 6), band(BandKind::ReportSummary, 7)};
+    t.bands = {title,
+               band(BandKind::PageHeader, 5),
+               master,
+               band(BandKind::DetailData, 5, QStringLiteral("Fr_RaporSatir")),
+               band(BandKind::PageFooter, 6),
+               band(BandKind::ReportSummary, 7)};
     return t;
 }
 
@@ -137,15 +143,19 @@ void ReportEngineTest::templateSurvivesSaveAndLoad() {
 void ReportEngineTest::foreignFileIsRefused_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("messagePart");
-    QTest::newRow("other engine") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.9\">"
-                                                "<TfrxReportPage Name=\"Page1\"/></TfrxReport>")
-                                  << QStringLiteral("bu programın rapor şablonu değil");
-    QTest::newRow("broken xml") << QByteArray("<?xml version=\"1.0\"?>\n<emanet-report version=\"1\">\n<page paper=\"A4\">\n"
-                                              "<band kind=\"master-data\"></page>")
-                                << QStringLiteral("dosya bozuk");
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18) << QStringLiteral("şablon açılmadı");
+    QTest::newRow("other engine")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.9\">"
+                      "<TfrxReportPage Name=\"Page1\"/></TfrxReport>")
+        << QStringLiteral("bu programın rapor şablonu değil");
+    QTest::newRow("broken xml")
+        << QByteArray("<?xml version=\"1.0\"?>\n<emanet-report version=\"1\">\n<page paper=\"A4\">\n"
+                      "<band kind=\"master-data\"></page>")
+        << QStringLiteral("dosya bozuk");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)
+                            << QStringLiteral("şablon açılmadı");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("şablon açılmadı");
-    QTest::newRow("newer version") << QByteArray("<emanet-report version=\"7\"/>") << QStringLiteral("daha yeni");
+    QTest::newRow("newer version") << QByteArray("<emanet-report version=\"7\"/>")
+                                   << QStringLiteral("daha yeni");
 }
 
 void ReportEngineTest::foreignFileIsRefused() {
@@ -210,24 +220,39 @@ void ReportEngineTest::valuesAreFormatted_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("decimal money") << QVariant::fromValue(Decimal(123456789, 2)) << "#,##0.00" << "1.234.567,89";
-    QTest::newRow("decimal rounds half up") << QVariant::fromValue(Decimal(-12345, 3)) << "#,##0.00" << "-12,35";
-    QTest::newRow("decimal general") << QVariant::fromValue(Decimal(150, 2)) << "" << "1,50";
-    QTest::newRow("decimal more places") << QVariant::fromValue(Decimal(7, 0)) << "0.000" << "7,000";
-    QTest::newRow("negative zero") << QVariant::fromValue(Decimal(-1, 3)) << "#,##0.00" << "0,00";
-    QTest::newRow("double money") << QVariant(1234567.455) << "#,##0.00" << "1.234.567,46";
-    QTest::newRow("double general") << QVariant(2.5) << "" << "2,5";
-    QTest::newRow("int grouped") << QVariant(qint64(9876543)) << "#,##0" << "9.876.543";
-    QTest::newRow("int general") << QVariant(42) << "" << "42";
-    QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << "" << "05.03.2024";
-    QTest::newRow("date-time short") << QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 5, 9))) << "dd.MM.yyyy HH:mm"
+    QTest::newRow("decimal money") << QVariant::fromValue(txt::Decimal(123456789, 2)) << "#,##0.00"
+                                   << "1.234.567,89";
+    QTest::newRow("decimal rounds half up") << QVariant::fromValue(txt::Decimal(-12345, 3)) << "#,##0.00"
+                                            << "-12,35";
+    QTest::newRow("decimal general") << QVariant::fromValue(txt::Decimal(150, 2)) << ""
+                                     << "1,50";
+    QTest::newRow("decimal more places") << QVariant::fromValue(txt::Decimal(7, 0)) << "0.000"
+                                         << "7,000";
+    QTest::newRow("negative zero") << QVariant::fromValue(txt::Decimal(-1, 3)) << "#,##0.00"
+                                   << "0,00";
+    QTest::newRow("double money") << QVariant(1234567.455) << "#,##0.00"
+                                  << "1.234.567,46";
+    QTest::newRow("double general") << QVariant(2.5) << ""
+                                    << "2,5";
+    QTest::newRow("int grouped") << QVariant(qint64(9876543)) << "#,##0"
+                                 << "9.876.543";
+    QTest::newRow("int general") << QVariant(42) << ""
+                                 << "42";
+    QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << ""
+                          << "05.03.2024";
+    QTest::newRow("date-time short") << QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 5, 9)))
+                                     << "dd.MM.yyyy HH:mm"
                                      << "31.12.2024 23:05";
     QTest::newRow("date-time general") << QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))) << ""
                                        << "02.01.2024 03:04:05";
-    QTest::newRow("time") << QVariant(QTime(8, 30)) << "HH:mm" << "08:30";
-    QTest::newRow("bool") << QVariant(true) << "" << "Evet";
-    QTest::newRow("text ignores number format") << QVariant(QStringLiteral("ŞĞÜ")) << "#,##0.00" << "ŞĞÜ";
-    QTest::newRow("null") << QVariant() << "#,##0.00" << "";
+    QTest::newRow("time") << QVariant(QTime(8, 30)) << "HH:mm"
+                          << "08:30";
+    QTest::newRow("bool") << QVariant(true) << ""
+                          << "Evet";
+    QTest::newRow("text ignores number format") << QVariant(QStringLiteral("ŞĞÜ")) << "#,##0.00"
+                                                << "ŞĞÜ";
+    QTest::newRow("null") << QVariant() << "#,##0.00"
+                          << "";
 }
 
 void ReportEngineTest::valuesAreFormatted() {
@@ -250,7 +275,8 @@ void ReportEngineTest::masterDetailToPdf() {
 
     ReportTemplate t; // A4 portrait
     t.bands = {
-        band(BandKind::ReportTitle, 12, {}, {text(QStringLiteral("[Fr_Firma.FIRMA_ADI]"), QRectF(0, 0, 120, 8))}),
+        band(BandKind::ReportTitle, 12, {},
+             {text(QStringLiteral("[Fr_Firma.FIRMA_ADI]"), QRectF(0, 0, 120, 8))}),
         band(BandKind::PageHeader, 6, {}, {text(QStringLiteral("Fiş No"), QRectF(0, 0, 30, 5))}),
         band(BandKind::MasterData, 7, QStringLiteral("Fr_Rapor"),
              {text(QStringLiteral("[Fr_Rapor.FIS_NO] [Fr_Rapor.ADI_SOYADI]"), QRectF(0, 0, 80, 6)),
@@ -258,7 +284,8 @@ void ReportEngineTest::masterDetailToPdf() {
               text(QStringLiteral("[Fr_Rapor.TUTAR]"), QRectF(130, 0, 40, 6), QStringLiteral("#,##0.00"))}),
         band(BandKind::DetailData, 5, QStringLiteral("Fr_RaporSatir"),
              {text(QStringLiteral("  [Fr_RaporSatir.CINSI] x [Fr_RaporSatir.ADET]"), QRectF(10, 0, 80, 5))}),
-        band(BandKind::PageFooter, 6, {}, {text(QStringLiteral("Sayfa [Page] / [Pages]"), QRectF(0, 0, 60, 5))}),
+        band(BandKind::PageFooter, 6, {},
+             {text(QStringLiteral("Sayfa [Page] / [Pages]"), QRectF(0, 0, 60, 5))}),
         band(BandKind::ReportSummary, 8, {}, {text(QStringLiteral("Toplam fiş: 40"), QRectF(0, 0, 60, 6))}),
     };
     Report report;
@@ -300,12 +327,14 @@ void ReportEngineTest::appendedPagesKeepTheirSizes() {
     slip.page.paper = PaperKind::Custom;
     slip.page.customSizeMm = QSizeF(80, 150);
     slip.page.marginsMm = QMarginsF(3, 3, 3, 3);
-    slip.bands = {band(BandKind::ReportTitle, 10, {}, {text(QStringLiteral("FİŞ [Fr_Rapor.FIS_NO]"), QRectF(0, 0, 70, 6))})};
+    slip.bands = {band(BandKind::ReportTitle, 10, {},
+                       {text(QStringLiteral("FİŞ [Fr_Rapor.FIS_NO]"), QRectF(0, 0, 70, 6))})};
     ReportTemplate label;
     label.page.paper = PaperKind::Custom;
     label.page.customSizeMm = QSizeF(60, 40);
     label.page.marginsMm = QMarginsF(2, 2, 2, 2);
-    label.bands = {band(BandKind::ReportTitle, 10, {}, {text(QStringLiteral("ETİKET [Fr_Rapor.FIS_NO]"), QRectF(0, 0, 50, 6))})};
+    label.bands = {band(BandKind::ReportTitle, 10, {},
+                        {text(QStringLiteral("ETİKET [Fr_Rapor.FIS_NO]"), QRectF(0, 0, 50, 6))})};
     ReportTemplate list;
     list.page.orientation = PageOrientation::Landscape;
     list.bands = {band(BandKind::ReportTitle, 10, {}, {text(QStringLiteral("LİSTE"), QRectF(0, 0, 50, 6))})};
@@ -353,14 +382,16 @@ void ReportEngineTest::singleRowBandShowsTheCurrentRow() {
                              {text(QStringLiteral("bant [Fr_Rapor.FIS_NO]"), QRectF(0, 0, 50, 5))});
     single.currentRowOnly = true;
     ReportTemplate t;
-    t.bands = {band(BandKind::ReportTitle, 6, {}, {text(QStringLiteral("başlık [Fr_Rapor.FIS_NO]"), QRectF(0, 0, 50, 5))}),
+    t.bands = {band(BandKind::ReportTitle, 6, {},
+                    {text(QStringLiteral("başlık [Fr_Rapor.FIS_NO]"), QRectF(0, 0, 50, 5))}),
                single};
     Report report;
     report.setReportTemplate(t);
     report.bindDataset(QStringLiteral("Fr_Rapor"), &slips);
     report.prepare();
     QStringList texts;
-    for (const PageElement& e : report.preparedPages().value(0).elements) texts << e.item.text;
+    for (const PageElement& e : report.preparedPages().value(0).elements)
+        texts << e.item.text;
     QCOMPARE(texts, (QStringList{"başlık F0004", "bant F0004"}));
 }
 
@@ -376,7 +407,8 @@ void ReportEngineTest::filteredRowsOnly() {
     report.bindDataset(QStringLiteral("Fr_Rapor"), &narrowed);
     report.prepare();
     QStringList texts;
-    for (const PageElement& e : report.preparedPages().value(0).elements) texts << e.item.text;
+    for (const PageElement& e : report.preparedPages().value(0).elements)
+        texts << e.item.text;
     QCOMPARE(texts, (QStringList{"Müşteri 2", "Müşteri 5"}));
 }
 
@@ -384,8 +416,10 @@ void ReportEngineTest::unknownFieldAndUnboundDataset() {
     MemoryReportData slips;
     fillSlips(slips, 1);
     ReportTemplate t;
-    t.bands = {band(BandKind::ReportTitle, 6, {}, {text(QStringLiteral("[Fr_Firma.FIRMA_ADI]|[Ucuz.Alan]|[1.5]"), QRectF(0, 0, 50, 5))}),
-               band(BandKind::MasterData, 6, QStringLiteral("Fr_RaporSatir"), {text(QStringLiteral("satır"), QRectF(0, 0, 50, 5))})};
+    t.bands = {band(BandKind::ReportTitle, 6, {},
+                    {text(QStringLiteral("[Fr_Firma.FIRMA_ADI]|[Ucuz.Alan]|[1.5]"), QRectF(0, 0, 50, 5))}),
+               band(BandKind::MasterData, 6, QStringLiteral("Fr_RaporSatir"),
+                    {text(QStringLiteral("satır"), QRectF(0, 0, 50, 5))})};
     Report report;
     report.setReportTemplate(t);
     report.bindDataset(QStringLiteral("Fr_Rapor"), &slips);
@@ -422,7 +456,8 @@ void ReportEngineTest::textGrowsToFit() {
     report.prepare();
     const auto& elements = report.preparedPages().value(0).elements;
     QCOMPARE(elements.size(), 3);
-    QVERIFY2(elements[0].item.geometryMm.height() > 20, qPrintable(QString::number(elements[0].item.geometryMm.height())));
+    QVERIFY2(elements[0].item.geometryMm.height() > 20,
+             qPrintable(QString::number(elements[0].item.geometryMm.height())));
     QCOMPARE(elements[1].item.geometryMm.height(), 5.0);
     // The next band starts below the grown text.
     QVERIFY(elements[2].item.geometryMm.top() >= elements[0].item.geometryMm.bottom() - 1e-6);

@@ -1,8 +1,8 @@
+#include "platform/text/formats.h"
 #include "platform/ui/capslock.h"
 #include "platform/ui/datetimeedit.h"
 #include "platform/ui/enterastab.h"
 #include "platform/ui/errorbox.h"
-#include "platform/ui/formats.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
 #include "platform/ui/translations.h"
@@ -40,7 +40,7 @@ class TestUiWidgets : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { installApplicationFormats(); }
+    void initTestCase() { txt::installApplicationFormats(); }
 
     void helpersAskTheRightBox_data() {
         QTest::addColumn<int>("helper");
@@ -340,7 +340,7 @@ private slots:
         next->setFocus();
         QCoreApplication::processEvents();
         QCOMPARE(text->text(), shown);
-        QCOMPARE(edit->value(), parseDateTime(shown).value());
+        QCOMPARE(edit->value(), txt::parseDateTime(shown).value());
         QCOMPARE(hook.count(), refused ? 1 : 0);
         if (refused) {
             QCOMPARE(hook.last().text, QString("Geçersiz Tarih"));

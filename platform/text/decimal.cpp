@@ -1,6 +1,8 @@
-#include "platform/fb/decimal.h"
+#include "platform/text/decimal.h"
 
 #include <cstdlib>
+
+namespace txt {
 
 namespace {
 
@@ -75,3 +77,5 @@ Decimal operator-(const Decimal& a, const Decimal& b) {
     const int scale = std::max(a.m_scale, b.m_scale);
     return Decimal(a.rescaled(scale).m_units - b.rescaled(scale).m_units, scale);
 }
+
+} // namespace txt

@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "shell/rights.h"
 
 #include "data/datamodul_firma.h"
 #include "platform/ui/messages.h"

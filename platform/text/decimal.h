@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace txt {
+
 // An exact decimal number held as a scaled 64-bit integer: value = units * 10^-scale.
 // Money and other NUMERIC columns travel as this type, never as a floating-point number.
 class Decimal {
@@ -36,4 +38,6 @@ private:
     int m_scale = 0;
 };
 
-Q_DECLARE_METATYPE(Decimal)
+} // namespace txt
+
+Q_DECLARE_METATYPE(txt::Decimal)

@@ -15,6 +15,9 @@ void setProgramFolder(const QString& folder);
 // programFolder() + "/Ayarlar/" + name, e.g. settingsFile("Acilis.ini").
 QString settingsFile(const QString& name);
 
+// The folder of the slips' photographs: programFolder() + "/Resimler".
+QString picturesFolder();
+
 QString dataFolder();
 void setDataFolder(const QString& folder);
 

@@ -1,4 +1,4 @@
-#include "app/folders.h"
+#include "shell/folders.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +25,10 @@ void setProgramFolder(const QString& folder) {
 
 QString settingsFile(const QString& name) {
     return programFolder() + QStringLiteral("/Ayarlar/") + name;
+}
+
+QString picturesFolder() {
+    return programFolder() + QStringLiteral("/Resimler");
 }
 
 QString dataFolder() {

@@ -1,4 +1,4 @@
-#include "platform/ui/formats.h"
+#include "platform/text/formats.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ui {
+namespace txt {
 namespace {
 
 // A non-negative number as decimal digits: whole part (no leading zeros, "" for zero) and
@@ -329,4 +329,4 @@ QString sqlDateTimeText(const QDateTime& value) {
     return text;
 }
 
-} // namespace ui
+} // namespace txt

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fb/decimal.h"
+#include "platform/text/decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +12,7 @@
 // The application-wide formats for numbers, dates and times: "." groups thousands, "," marks
 // decimals, dates read 31.12.2008, times 23:59:59. Every window, report and statement text built
 // from a value uses these functions, so the program never depends on the machine's locale.
-namespace ui {
+namespace txt {
 
 inline constexpr QChar kThousandSeparator = u'.';
 inline constexpr QChar kDecimalSeparator = u',';
@@ -90,4 +90,4 @@ std::optional<QDateTime> parseDateTime(const QString& text);
 QString sqlDateTimeText(const QDateTime& value);
 QString sqlDateText(const QDate& date);
 
-} // namespace ui
+} // namespace txt

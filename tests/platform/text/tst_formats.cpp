@@ -1,9 +1,9 @@
-#include "platform/ui/formats.h"
+#include "platform/text/formats.h"
 
 #include <QLocale>
 #include <QtTest>
 
-using namespace ui;
+using namespace txt;
 
 class TestFormats : public QObject {
     Q_OBJECT
@@ -56,7 +56,7 @@ private slots:
         QFETCH(int, scale);
         QFETCH(int, places);
         QFETCH(QString, expected);
-        QCOMPARE(formatDecimal(Decimal(units, scale), places), expected);
+        QCOMPARE(formatDecimal(txt::Decimal(units, scale), places), expected);
     }
 
     void patterns_data() {
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(formatPattern(value, pattern), expected);
-        // An exact Decimal of the same value gives the same text.
+        // An exact txt::Decimal of the same value gives the same text.
         const auto exact = parseDecimal(formatNumber(value, 6, false), 6);
         QVERIFY(exact);
         QCOMPARE(formatPattern(*exact, pattern), expected);
