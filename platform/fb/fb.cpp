@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -104,6 +105,37 @@ private:
     ThrowStatusWrapper m_wrapper;
 };
 
+// The kind of an engine error, read from every code of its status vector (the first code is
+// often only "deadlock" or "I/O error", with the telling one after it).
+ErrorKind kindOf(const ISC_STATUS* vector) {
+    std::set<ISC_STATUS> codes;
+    std::set<ISC_STATUS> systemErrors;
+    for (const ISC_STATUS* v = vector; v && *v != isc_arg_end && *v != isc_arg_warning;) {
+        const ISC_STATUS type = v[0];
+        if (type == isc_arg_gds) codes.insert(v[1]);
+        if (type == isc_arg_unix) systemErrors.insert(v[1]);
+        v += type == isc_arg_cstring ? 3 : 2;
+    }
+    auto any = [&](std::initializer_list<ISC_STATUS> list) {
+        return std::any_of(list.begin(), list.end(), [&](ISC_STATUS c) { return codes.count(c) > 0; });
+    };
+    // A row changed by another transaction, committed or not (and a wait on it that timed out),
+    // reports "deadlock" followed by "update conflicts"; a lock conflict or "deadlock" alone mean
+    // some other lock held elsewhere.
+    if (any({isc_update_conflict})) return ErrorKind::UpdateConflict;
+    if (any({isc_lock_conflict, isc_deadlock})) return ErrorKind::LockConflict;
+    if (any({isc_unique_key_violation, isc_no_dup})) return ErrorKind::UniqueKey;
+    if (any({isc_already_opened})) return ErrorKind::FileInUse;
+    if (any({isc_network_error, isc_net_connect_err, isc_net_read_err, isc_net_write_err, isc_conn_lost,
+             isc_lost_db_connection, isc_att_shutdown, isc_shutdown}))
+        return ErrorKind::ConnectionLost;
+    if (any({isc_login})) return ErrorKind::LoginRefused;
+    if (systemErrors.count(ENOSPC)) return ErrorKind::DiskFull;
+    if (any({isc_no_priv}) || systemErrors.count(EACCES) || systemErrors.count(EPERM))
+        return ErrorKind::NoPermission;
+    return ErrorKind::Other;
+}
+
 Error errorFrom(const IStatus* status) {
     char text[2048] = {};
     util()->formatStatus(text, sizeof text - 1, const_cast<IStatus*>(status));
@@ -112,7 +144,8 @@ Error errorFrom(const IStatus* status) {
     fb_sqlstate(state, vector);
     const int sqlCode = isc_sqlcode(vector);
     const long gds = vector && vector[0] == isc_arg_gds ? static_cast<long>(vector[1]) : 0;
-    return Error(cp1254::decode(QByteArrayView(text)).trimmed(), QString::fromLatin1(state), sqlCode, gds);
+    return Error::fromEngine(kindOf(vector), cp1254::decode(QByteArrayView(text)).trimmed(),
+                             QString::fromLatin1(state), sqlCode, gds);
 }
 
 // Runs a block of client calls and turns a Firebird exception into our Error.
@@ -226,6 +259,49 @@ void setTerminationHandler(std::function<void()> handler) {
 Error::Error(const QString& message, const QString& sqlState, int sqlCode, long gdsCode)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState), m_sqlCode(sqlCode),
       m_gdsCode(gdsCode) {}
+
+Error Error::fromEngine(ErrorKind kind, const QString& engineText, const QString& sqlState, int sqlCode,
+                        long gdsCode) {
+    const QString explained = explanation(kind);
+    Error error(explained.isEmpty()
+                    ? engineText
+                    : QStringLiteral("%1\n\nAyrıntı (veritabanı): %2").arg(explained, engineText),
+                sqlState, sqlCode, gdsCode);
+    error.m_engineText = engineText;
+    error.m_kind = kind;
+    return error;
+}
+
+QString Error::explanation(ErrorKind kind) {
+    switch (kind) {
+    case ErrorKind::FileInUse:
+        return QStringLiteral(
+            "Veritabanı dosyası başka bir program tarafından kullanılıyor. O programı kapatıp "
+            "yeniden deneyin.");
+    case ErrorKind::LockConflict:
+        return QStringLiteral("Kayıt şu anda başka bir kullanıcı tarafından kullanılıyor. İşlem yapılmadı; "
+                              "biraz sonra yeniden deneyin.");
+    case ErrorKind::UpdateConflict:
+        return QStringLiteral(
+            "Kayıt başka bir kullanıcı tarafından değiştirildi ya da şu anda değiştiriliyor. "
+            "İşlem yapılmadı; kaydı yeniden açıp tekrar deneyin.");
+    case ErrorKind::ConnectionLost:
+        return QStringLiteral("Veritabanı sunucusu ile bağlantı kesildi. İşlem yapılmadı; bağlantı geri "
+                              "gelince yeniden deneyin, olmazsa programı yeniden başlatın.");
+    case ErrorKind::NoPermission:
+        return QStringLiteral("Bu işlem için veritabanında yetki yok.");
+    case ErrorKind::LoginRefused:
+        return QStringLiteral("Veritabanı kullanıcı adı ya da şifresi kabul edilmedi. Ayarlar/Db_Ayar.ini "
+                              "dosyasındaki veritabanı kullanıcısını denetleyin.");
+    case ErrorKind::DiskFull:
+        return QStringLiteral("Diskte yer kalmadı; kayıt yazılamadı.");
+    case ErrorKind::UniqueKey:
+        return QStringLiteral("Bu değer zaten kayıtlı; aynı değer ikinci kez kaydedilemez.");
+    case ErrorKind::Other:
+        break;
+    }
+    return {};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Shared pieces

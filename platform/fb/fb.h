@@ -23,17 +23,42 @@
 
 namespace fb {
 
-// An error of the database layer: the server's message, its SQLSTATE and codes.
+// The errors of the engine that a counter meets in daily work, each shown with a Turkish
+// explanation; every other error shows the engine's own text.
+enum class ErrorKind {
+    Other,
+    FileInUse,      // the database file is held by another program that does not share it
+    LockConflict,   // a row or key is held, uncommitted, by another counter right now
+    UpdateConflict, // a row was changed by another counter (committed since it was read, or not yet)
+    ConnectionLost, // the server went away or cannot be reached
+    NoPermission,   // the database user may not do this, or the file may not be opened
+    LoginRefused,   // the database user name or password is not accepted
+    DiskFull,       // no space left for the database file
+    UniqueKey       // a value that must be unique is already stored
+};
+
+// An error of the database layer: the text to show, the engine's own text, its SQLSTATE and codes.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message, const QString& sqlState = {}, int sqlCode = 0, long gdsCode = 0);
+    // An error the engine reported. Of a kind other than Other, the message is the kind's
+    // Turkish explanation with the engine's text below it as the detail.
+    static Error fromEngine(ErrorKind kind, const QString& engineText, const QString& sqlState = {},
+                            int sqlCode = 0, long gdsCode = 0);
+    // The Turkish explanation of a kind (empty for Other).
+    static QString explanation(ErrorKind kind);
+
     QString message() const { return m_message; }
+    QString engineText() const { return m_engineText; }
+    ErrorKind kind() const { return m_kind; }
     QString sqlState() const { return m_sqlState; }
     int sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }
 
 private:
     QString m_message;
+    QString m_engineText;
+    ErrorKind m_kind = ErrorKind::Other;
     QString m_sqlState;
     int m_sqlCode;
     long m_gdsCode;

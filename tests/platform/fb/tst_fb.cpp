@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
+#include <thread>
 
 using fb::Attachment;
 using fb::Statement;
@@ -177,8 +179,12 @@ private slots:
             QCOMPARE(e.sqlState(), QStringLiteral("23000"));
             QCOMPARE(e.sqlCode(), -803);
             QVERIFY(e.gdsCode() != 0);
-            QVERIFY2(e.message().contains(QStringLiteral("PRIMARY")) || e.message().contains("unique"),
+            QCOMPARE(e.kind(), fb::ErrorKind::UniqueKey);
+            QVERIFY2(e.engineText().contains(QStringLiteral("PRIMARY")), qPrintable(e.engineText()));
+            // Shown in Turkish, with the engine's text kept below as the detail.
+            QVERIFY2(e.message().startsWith(fb::Error::explanation(fb::ErrorKind::UniqueKey)),
                      qPrintable(e.message()));
+            QVERIFY(e.message().endsWith(e.engineText()));
         }
         // The failed statement leaves the unit of work usable with its earlier change.
         QCOMPARE(count(tr, "SELECT COUNT(*) FROM T"), qint64(1));
@@ -187,6 +193,8 @@ private slots:
             QFAIL("bad column accepted");
         } catch (const fb::Error& e) {
             QCOMPARE(e.sqlCode(), -206);
+            QCOMPARE(e.kind(), fb::ErrorKind::Other); // other errors keep the engine's own text
+            QCOMPARE(e.message(), e.engineText());
         }
         try {
             Attachment missing;
@@ -197,6 +205,62 @@ private slots:
         } catch (const fb::Error& e) {
             QVERIFY(!e.message().isEmpty());
         }
+    }
+
+    // Two counters on one row: a change of a row another unit of work holds uncommitted fails at
+    // once, a waiting change fails when the holder commits, a key inserted twice fails at once;
+    // each is explained in Turkish and leaves no change behind. A user without grants is refused.
+    void concurrentChangesAreExplained() {
+        Attachment a, b;
+        a.open(params());
+        b.open(params());
+        {
+            Transaction setup(a);
+            exec(setup, "INSERT INTO T (ID, NAME) VALUES (1, 'first')");
+            setup.commit();
+        }
+        auto kindOf = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const fb::Error& e) {
+                if (e.kind() != fb::ErrorKind::Other)
+                    [&] { QVERIFY2(e.message().contains(e.engineText()), qPrintable(e.message())); }();
+                return e.kind();
+            }
+            return fb::ErrorKind::Other;
+        };
+        Transaction holder(a);
+        exec(holder, "UPDATE T SET NAME = 'holder' WHERE ID = 1");
+        Transaction counter(b);
+        QCOMPARE(kindOf([&] { exec(counter, "UPDATE T SET NAME = 'counter' WHERE ID = 1"); }),
+                 fb::ErrorKind::UpdateConflict);
+        QVERIFY(!counter.hasPendingChanges());
+
+        // A key another unit of work has inserted but not yet committed.
+        exec(holder, "INSERT INTO T (ID) VALUES (2)");
+        QCOMPARE(kindOf([&] { exec(counter, "INSERT INTO T (ID) VALUES (2)"); }), fb::ErrorKind::UniqueKey);
+
+        Transaction waiting(b, {false, true, 5});
+        Attachment c;
+        c.open(params());
+        Transaction committer(c);
+        std::thread commitLater([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.commit();
+        });
+        const fb::ErrorKind waited =
+            kindOf([&] { exec(waiting, "UPDATE T SET NAME = 'waiting' WHERE ID = 1"); });
+        commitLater.join();
+        QCOMPARE(waited, fb::ErrorKind::UpdateConflict);
+        QCOMPARE(count(committer, "SELECT COUNT(*) FROM T WHERE NAME = 'holder'"), qint64(1));
+
+        // A user the database grants nothing to.
+        fb::ConnectionParams stranger = params();
+        stranger.user = QStringLiteral("STRANGER");
+        Attachment d;
+        d.open(stranger);
+        Transaction readOnly(d);
+        QCOMPARE(kindOf([&] { count(readOnly, "SELECT COUNT(*) FROM T"); }), fb::ErrorKind::NoPermission);
     }
 
     // Rollback-retaining drops every change of its own unit of work since the last commit,
