@@ -2,6 +2,8 @@
 #include "app/datamodules.h"
 #include "app/giris.h"
 #include "platform/fb/fb.h"
+#include "platform/fb/sharedengine.h"
+#include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
 #include "platform/ui/translations.h"
@@ -24,6 +26,13 @@ int main(int argc, char* argv[]) {
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
+
+    // Several copies of the program on this machine may open the same data folder.
+    try {
+        fb::useSharedEmbeddedEngine();
+    } catch (const fb::Error& e) {
+        ui::showError(nullptr, e.message());
+    }
 
     // The login window creates the data modules; a successful login creates the main window.
     auto* login = new TFrm_Giris;

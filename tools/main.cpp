@@ -1,5 +1,7 @@
 // saklamo-init: prepares a data folder for the counter (see datafolder.h).
 
+#include "platform/fb/fb.h"
+#include "platform/fb/sharedengine.h"
 #include "tools/datafolder.h"
 
 #include <QCoreApplication>
@@ -82,6 +84,8 @@ int main(int argc, char* argv[]) {
     QElapsedTimer timer;
     timer.start();
     try {
+        // The program may already have other databases of this machine open.
+        fb::useSharedEmbeddedEngine();
         const InitResult r = initialiseDataFolder(options);
         print(stdout, QStringLiteral("Veri klasörü hazır: %1").arg(QDir::toNativeSeparators(r.dataDir)));
         print(stdout, QStringLiteral("  Katalog:         %1").arg(QDir::toNativeSeparators(r.catalogue)));
@@ -94,6 +98,9 @@ int main(int argc, char* argv[]) {
         print(stdout, QStringLiteral("  Süre: %1 sn").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
         return 0;
     } catch (const InitError& e) {
+        print(stderr, QStringLiteral("saklamo-init: %1").arg(e.message()));
+        return 1;
+    } catch (const fb::Error& e) {
         print(stderr, QStringLiteral("saklamo-init: %1").arg(e.message()));
         return 1;
     }
