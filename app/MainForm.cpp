@@ -5,6 +5,9 @@
 #include "desk/BarkodOku.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
+#include "lists/liste_alinan.h"
+#include "lists/liste_emanet.h"
+#include "lists/liste_verilen.h"
 #include "platform/text/formats.h"
 #include "platform/ui/capslock.h"
 #include "platform/ui/errorbox.h"
@@ -232,21 +235,15 @@ void TFrm_Ana_Form::cxButton2Click() {
 // --- Lists -----------------------------------------------------------------------------------
 
 void TFrm_Ana_Form::cxButton3Click() {
-    ui::runCommand(this, [] {
-        // Opens the held list TFrm_Alinanlar once its unit exists.
-    });
+    ui::runCommand(this, [this] { TFrm_Alinanlar::execute(this); });
 }
 
 void TFrm_Ana_Form::cxButton4Click() {
-    ui::runCommand(this, [] {
-        // Opens the returned list TFrm_Verilen once its unit exists.
-    });
+    ui::runCommand(this, [this] { TFrm_Verilen::execute(this); });
 }
 
 void TFrm_Ana_Form::cxButton5Click() {
-    ui::runCommand(this, [] {
-        // Opens the all-deposits list TFrm_Emanetler once its unit exists.
-    });
+    ui::runCommand(this, [this] { TFrm_Emanetler::execute(this); });
 }
 
 // --- Definitions and settings ----------------------------------------------------------------

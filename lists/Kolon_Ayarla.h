@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class TFrm_Liste;
+
+// The column chooser: one line per column of a list window's grid, in the grid's column order;
+// ticking a line shows the column, clearing it hides it, at once.
+class TFrm_Kolon_Ayarla : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFrm_Kolon_Ayarla(QWidget* parent = nullptr);
+    ~TFrm_Kolon_Ayarla() override;
+
+    // Creates the chooser over `parent`, shows it modally and returns when it has closed.
+    static void execute(QWidget* parent);
+
+    QPushButton* cxButton2;       // "Kapat"
+    QListWidget* cxCheckListBox2; // the columns
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void lineChanged(QListWidgetItem* item);
+
+    bool m_filling = false;
+};
+
+// The open chooser, or null.
+extern TFrm_Kolon_Ayarla* Frm_Kolon_Ayarla;
+
+namespace kolon_ayarla {
+// Which list window the chooser serves: 1 the held list, 2 the returned list, 3 the
+// all-deposits list. Set by the list window before it opens the chooser.
+extern int selector;
+// The open list window that `selector` names, or null.
+TFrm_Liste* selectedList();
+} // namespace kolon_ayarla
