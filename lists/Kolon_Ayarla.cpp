@@ -57,6 +57,7 @@ TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(QWidget* parent) : QDialog(parent) {
     stripLayout->setContentsMargins(6, 0, 4, 0);
     auto* label = new QLabel(
         QStringLiteral("Göstermek istediğiniz kolonu seçiniz. \nGizlemek için seçimi kaldırınız."), strip);
+    label->setStyleSheet(QStringLiteral("color: palette(light);"));
     cxButton2 = new QPushButton(QStringLiteral("Kapat"), strip);
     cxButton2->setAutoDefault(false);
     stripLayout->addWidget(label, 1);

@@ -41,11 +41,14 @@ TFrm_Liste::FileNameProvider& fileNameProvider() {
     return provider;
 }
 
+// Tahoma where it is installed; elsewhere the narrow face of the fallback font, so that the
+// designed column widths hold their texts.
 QFont tahoma(int points, bool bold) {
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(points);
     font.setBold(bold);
+    if (!QFontInfo(font).exactMatch()) font.setStretch(QFont::Condensed);
     return font;
 }
 

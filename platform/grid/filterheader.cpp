@@ -14,7 +14,7 @@ FilterHeader::FilterHeader(QWidget* parent)
     setSectionsClickable(true);
     setSectionsMovable(true);
     setHighlightSections(false);
-    setDefaultAlignment(Qt::AlignCenter);
+    setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::AlignmentFlag(Qt::TextWordWrap));
     m_prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_prompt->setIndent(4);
     QPalette palette = m_prompt->palette();
