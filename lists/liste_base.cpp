@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <unordered_map>
+
 using deposit_lists::ListKind;
 
 namespace {
@@ -145,7 +147,8 @@ struct ColumnDesign {
 } // namespace
 
 TFrm_Liste::TFrm_Liste(const ListDesign& design, QWidget* parent)
-    : QDialog(parent), m_design(design), m_list(*Frm_DataModule, design.kind, this) {
+    : QDialog(parent), m_design(design), m_list(*Frm_DataModule, design.kind, this),
+      m_searchTexts(std::make_shared<SearchTexts>()) {
     // Amounts travel as exact decimals; the export writes them as numbers.
     if (!QMetaType::hasRegisteredConverterFunction<Decimal, double>())
         QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
@@ -405,6 +408,17 @@ bool TFrm_Liste::hasListRows() const {
     return m_list.hasRows();
 }
 
+// The folded texts of the list's rows per searched field, read once for the rows held and
+// reused while the user types (by stored row).
+struct TFrm_Liste::SearchTexts {
+    std::unordered_map<int, std::vector<std::optional<QString>>> folded;
+};
+
+void TFrm_Liste::forgetSearchTexts() {
+    m_searchTexts = std::make_shared<SearchTexts>();
+    if (m_list.Tbl_Liste.isFiltered()) applySearch();
+}
+
 void TFrm_Liste::applySearch() {
     // Each search cell keeps the rows whose text in that column contains what was typed,
     // whatever its letter case; the list dataset itself is filtered, so the list report sees
@@ -427,12 +441,17 @@ void TFrm_Liste::applySearch() {
         return;
     }
     if (d.isOpen()) d.fetchAll();
-    d.setFilter([conditions](const Dataset& ds, int row) {
+    d.setFilter([conditions, cache = m_searchTexts](const Dataset& ds, int row) {
         for (const Condition& c : conditions) {
-            const QVariant value = ds.storedValue(row, c.field);
-            const QString text =
-                c.inOut ? inOutText(value) : formatValue(value, ds.fields()[c.field].displayFormat);
-            if (!grid::foldCase(text).contains(c.text)) return false;
+            std::vector<std::optional<QString>>& texts = cache->folded[c.field];
+            if (row >= static_cast<int>(texts.size())) texts.resize(row + 1);
+            std::optional<QString>& text = texts[row];
+            if (!text) {
+                const QVariant value = ds.storedValue(row, c.field);
+                text = grid::foldCase(c.inOut ? inOutText(value)
+                                              : formatValue(value, ds.fields()[c.field].displayFormat));
+            }
+            if (!text->contains(c.text)) return false;
         }
         return true;
     });
@@ -441,6 +460,7 @@ void TFrm_Liste::applySearch() {
 void TFrm_Liste::cxButton2Click() {
     cxGrid1->clearFilters();
     m_list.list(Tbl_Sorgu());
+    forgetSearchTexts();
     cxGrid1->clearFilters();
     cxGrid1->clearSort();
 }
@@ -490,6 +510,7 @@ void TFrm_Liste::cxButton4Click() {
     if (!ui::askDelete(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"))) return;
     if (!ui::askDelete(this, QStringLiteral("Programdan silmek istiyor musunuz ?"))) return;
     m_list.deleteCurrent();
+    forgetSearchTexts();
 }
 
 void TFrm_Liste::cxButton6Click() {

@@ -111,6 +111,8 @@ private:
     void buildLayout();
     void setUpGrid();
     void applySearch();
+    struct SearchTexts;
+    void forgetSearchTexts();
     void followCurrentRow();
     // Re-reads the list after a desk window closed.
     void rereadList();
@@ -120,6 +122,7 @@ private:
     deposit_lists::DepositList m_list;
     DatasetModel* m_datasetModel;
     QIdentityProxyModel* m_listModel;
+    std::shared_ptr<SearchTexts> m_searchTexts;
     bool m_shown = false;
     bool m_closing = false;
 };
