@@ -3,7 +3,7 @@
 // grid) against the raw fetch of the same statement; typing into the search row against a plain
 // pass over the same texts in memory; the .xls export against a CSV write of the same cells.
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "bench/benchdb.h"
 #include "bench/rawfb.h"
 #include "data/datamodul.h"
@@ -15,7 +15,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/textfold.h"
 #include "platform/ui/datetimeedit.h"
-#include "platform/ui/formats.h"
+#include "platform/text/formats.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,7 +84,7 @@ void writeCsv(grid::GridView* view, const QString& path) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::installApplicationFormats();
+    txt::installApplicationFormats();
 
     QString folder;
     qint64 slips = 1000000;

@@ -1,7 +1,7 @@
 #include "data/deposit_lists.h"
 
 #include "data/datamodul.h"
-#include "platform/ui/formats.h"
+#include "platform/text/formats.h"
 
 namespace deposit_lists {
 
@@ -21,7 +21,7 @@ QString listStatement(ListKind kind, const ListFilter& filter) {
     }
     if (filter.from.isValid() && filter.to.isValid()) {
         const QString range = QStringLiteral(" between '%1' and '%2'")
-                                  .arg(ui::sqlDateTimeText(filter.from), ui::sqlDateTimeText(filter.to));
+                                  .arg(txt::sqlDateTimeText(filter.from), txt::sqlDateTimeText(filter.to));
         switch (kind) {
         case ListKind::All:
             // Received in the range, or returned in it.

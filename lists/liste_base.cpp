@@ -1,7 +1,7 @@
 #include "lists/liste_base.h"
 
-#include "app/folders.h"
-#include "app/rights.h"
+#include "shell/folders.h"
+#include "shell/rights.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
@@ -150,8 +150,8 @@ TFrm_Liste::TFrm_Liste(const ListDesign& design, QWidget* parent)
     : QDialog(parent), m_design(design), m_list(*Frm_DataModule, design.kind, this),
       m_searchTexts(std::make_shared<SearchTexts>()) {
     // Amounts travel as exact decimals; the export writes them as numbers.
-    if (!QMetaType::hasRegisteredConverterFunction<Decimal, double>())
-        QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
+    if (!QMetaType::hasRegisteredConverterFunction<txt::Decimal, double>())
+        QMetaType::registerConverter<txt::Decimal, double>(&txt::Decimal::toDouble);
     setWindowTitle(design.caption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);

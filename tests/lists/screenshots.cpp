@@ -9,7 +9,7 @@
 #include "lists/liste_emanet.h"
 #include "lists/liste_verilen.h"
 #include "platform/grid/gridview.h"
-#include "platform/ui/formats.h"
+#include "platform/text/formats.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
 #include "platform/ui/translations.h"
@@ -31,7 +31,7 @@ void grab(QWidget* window, const QString& name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::applySilverLook(app);
-    ui::installApplicationFormats();
+    txt::installApplicationFormats();
     ui::MessageHook hook;
     DeskFixture desk;
     if (!desk.isValid()) return 1;

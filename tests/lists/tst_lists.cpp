@@ -1,5 +1,5 @@
 #include "app/MainForm.h"
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
@@ -13,7 +13,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/text/ini.h"
 #include "platform/ui/datetimeedit.h"
-#include "platform/ui/formats.h"
+#include "platform/text/formats.h"
 #include "platform/ui/messages.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/platform/xls/xlsreader.h"
@@ -92,7 +92,7 @@ class TestLists : public QObject {
 
 private slots:
     void initTestCase() {
-        ui::installApplicationFormats();
+        txt::installApplicationFormats();
         m_desk = std::make_unique<DeskFixture>();
         QVERIFY(m_desk->isValid());
         m_desk->data().addUser(QStringLiteral("KASA"), QStringLiteral("1"));
