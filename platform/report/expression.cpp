@@ -5,6 +5,9 @@
 QList<Expression::Token> Expression::parse(const QString& text) {
     static const QRegularExpression fieldPattern(
         QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*(?:\|(.*))?$)"));
+    static const QRegularExpression aggregatePattern(
+        QStringLiteral(R"(^\s*(SUM|COUNT)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)(?:\.([A-Za-z_][A-Za-z0-9_]*))?\s*\)\s*(?:\|(.*))?$)"),
+        QRegularExpression::CaseInsensitiveOption);
     QList<Token> tokens;
     auto literal = [&tokens](const QString& part) {
         if (part.isEmpty()) return;
@@ -31,7 +34,16 @@ QList<Expression::Token> Expression::parse(const QString& text) {
             token.kind = Kind::Date;
         else if (word.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
             token.kind = Kind::Time;
-        else if (const auto m = fieldPattern.match(inner); m.hasMatch()) {
+        else if (const auto a = aggregatePattern.match(inner); a.hasMatch()) {
+            const bool sum = a.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0;
+            // A sum needs a field; a count takes the dataset alone.
+            if (sum == a.hasCaptured(3)) {
+                token.kind = sum ? Kind::Sum : Kind::Count;
+                token.dataset = a.captured(2);
+                token.field = a.captured(3);
+                token.format = a.captured(4).trimmed();
+            }
+        } else if (const auto m = fieldPattern.match(inner); m.hasMatch()) {
             token.kind = Kind::Field;
             token.dataset = m.captured(1);
             token.field = m.captured(2);

@@ -105,10 +105,29 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
 
     m_fields = named(new QTreeWidget, QStringLiteral("Veri alanları"));
     m_fields->setHeaderLabel(QStringLiteral("Veri alanları"));
-    m_fields->setToolTip(QStringLiteral("Bir alana çift tıklayınca seçili metne ya da yeni bir metin öğesine eklenir"));
+    m_fields->setToolTip(QStringLiteral("Bir alana çift tıklayınca seçili metne ya da yeni bir metin öğesine eklenir; "
+                                        "sağ tıklayınca toplamı ya da satır sayısı eklenebilir"));
     splitter->addWidget(m_fields);
     connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item && item->parent()) insertField(item->parent()->text(0), item->text(0));
+    });
+    // Totals for summary and footer bands: the sum of a field, the number of rows of a dataset.
+    m_fields->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_fields, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QTreeWidgetItem* item = m_fields->itemAt(pos);
+        if (!item) return;
+        QMenu menu(this);
+        if (item->parent()) {
+            const QString dataset = item->parent()->text(0), field = item->text(0);
+            menu.addAction(QStringLiteral("Alanı ekle"), this, [=, this] { insertField(dataset, field); });
+            menu.addAction(QStringLiteral("Toplamını ekle"), this,
+                           [=, this] { insertExpression(QStringLiteral("[SUM(%1.%2)]").arg(dataset, field)); });
+        } else {
+            const QString dataset = item->text(0);
+            menu.addAction(QStringLiteral("Satır sayısını ekle"), this,
+                           [=, this] { insertExpression(QStringLiteral("[COUNT(%1)]").arg(dataset)); });
+        }
+        menu.exec(m_fields->viewport()->mapToGlobal(pos));
     });
 
     m_canvas = new DesignerCanvas(this);
@@ -671,7 +690,10 @@ void ReportDesigner::deleteSelection() {
 }
 
 void ReportDesigner::insertField(const QString& dataset, const QString& field) {
-    const QString expression = QStringLiteral("[%1.%2]").arg(dataset, field);
+    insertExpression(QStringLiteral("[%1.%2]").arg(dataset, field));
+}
+
+void ReportDesigner::insertExpression(const QString& expression) {
     const int band = selectedBand(), item = selectedItem();
     if (band >= 0 && item >= 0 && m_template.bands[band].items[item].kind != ItemKind::Line &&
         m_template.bands[band].items[item].kind != ItemKind::Rectangle) {

@@ -50,6 +50,9 @@ public:
     void deleteSelection();
     // Inserts "[Dataset.FIELD]" into the selected text item, or adds a text item holding it.
     void insertField(const QString& dataset, const QString& field);
+    // Puts an expression such as "[SUM(Fr_Rapor.TUTAR)]" into the selected text item, or into a
+    // new text item when none is selected.
+    void insertExpression(const QString& expression);
 
     // Saves to the template's file, asking for a name when the report has none. False: not saved.
     bool save();

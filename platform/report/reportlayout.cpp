@@ -7,6 +7,10 @@
 #include "reporterror.h"
 #include "valueformat.h"
 
+#ifdef EMANET_REPORT_DECIMAL
+#include "platform/text/decimal.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -32,6 +36,52 @@ QVariant ReportLayout::fieldValue(const QString& dataset, const QString& field) 
     return data->value(row, name);
 }
 
+QVariant ReportLayout::aggregate(const QString& dataset, const QString& field, bool sum) {
+    const ReportData* data = m_datasets.value(dataset.toLower());
+    if (!sum) return data ? data->rowCount() : 0;
+    if (!data) return {};
+    const QString name = data->findField(field);
+    if (name.isEmpty())
+        throw ReportError(QStringLiteral("Rapor verisinde \"%1.%2\" alanı yok; şablon bu alanı kullanamaz.")
+                              .arg(dataset, field));
+    // Whole numbers and exact decimals add up exactly; any floating-point value makes the sum one.
+    qint64 whole = 0;
+    double floating = 0;
+    bool anyFloating = false;
+#ifdef EMANET_REPORT_DECIMAL
+    txt::Decimal exact;
+    bool anyExact = false;
+#endif
+    const int rows = data->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QVariant v = data->value(row, name);
+        if (v.isNull() || !v.isValid()) continue;
+#ifdef EMANET_REPORT_DECIMAL
+        if (v.metaType() == QMetaType::fromType<txt::Decimal>()) {
+            exact = exact + v.value<txt::Decimal>();
+            anyExact = true;
+            continue;
+        }
+#endif
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt: whole += v.toLongLong(); break;
+        default:
+            floating += v.toDouble();
+            anyFloating = true;
+        }
+    }
+#ifdef EMANET_REPORT_DECIMAL
+    if (anyFloating) return floating + double(whole) + (anyExact ? exact.toDouble() : 0.0);
+    if (anyExact) return QVariant::fromValue(exact + txt::Decimal::fromInt(whole));
+#else
+    if (anyFloating) return floating + double(whole);
+#endif
+    return whole;
+}
+
 QString ReportLayout::evaluate(const QString& text, const QString& itemFormat) {
     QString out;
     for (const Expression::Token& token : Expression::parse(text)) {
@@ -39,6 +89,11 @@ QString ReportLayout::evaluate(const QString& text, const QString& itemFormat) {
         case Expression::Kind::Literal: out += token.text; break;
         case Expression::Kind::Field:
             out += ValueFormat::format(fieldValue(token.dataset, token.field),
+                                       token.format.isEmpty() ? itemFormat : token.format);
+            break;
+        case Expression::Kind::Sum:
+        case Expression::Kind::Count:
+            out += ValueFormat::format(aggregate(token.dataset, token.field, token.kind == Expression::Kind::Sum),
                                        token.format.isEmpty() ? itemFormat : token.format);
             break;
         case Expression::Kind::Page: out += QString::number(m_pages.size()); break;

@@ -37,6 +37,7 @@ private:
     PageElement placeItem(const ReportItem& item);
     QImage loadPicture(const ReportItem& item);
     QVariant fieldValue(const QString& dataset, const QString& field);
+    QVariant aggregate(const QString& dataset, const QString& field, bool sum);
 
     void startPage();
     void finishPage();

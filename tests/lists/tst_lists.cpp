@@ -1,5 +1,4 @@
 #include "app/MainForm.h"
-#include "shell/folders.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
@@ -11,14 +10,17 @@
 #include "lists/liste_verilen.h"
 #include "platform/grid/filterheader.h"
 #include "platform/grid/gridview.h"
+#include "platform/text/formats.h"
 #include "platform/text/ini.h"
 #include "platform/ui/datetimeedit.h"
-#include "platform/text/formats.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/platform/xls/xlsreader.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,6 +102,9 @@ private slots:
         m_desk->data().catalogue(QStringLiteral("UPDATE KULLANICI SET SIL = 'False', DEGISTIR = 'true' "
                                                 "WHERE KULLANICI_ADI = 'MISAFIR'"));
         login(QStringLiteral("KASA"));
+        QDir().mkpath(folders::programFolder() + QStringLiteral("/Rapor"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("EMANET_SOURCE_DIR") + QStringLiteral("/Rapor/Rapor.fr3"),
+                            TFrm_Liste::reportTemplatePath()));
     }
     void cleanupTestCase() { m_desk.reset(); }
     void init() {
@@ -322,8 +327,20 @@ private slots:
         QCOMPARE(w->Tbl_Liste().rowCount(), 1);
         QCOMPARE(w->Tbl_Liste().value(QStringLiteral("ADI_SOYADI")).toString(),
                  QStringLiteral("İSMAİL IŞIK"));
-        Frm_DataModule_Rapor->bind(Frm_DataModule_Rapor->Fr_Rapor, w->Ds_Liste());
+        // "Yazdır": the list report shows the one row, and its totals line counts and adds it.
+        QTimer::singleShot(0, [] {
+            if (QWidget* preview = QApplication::activeModalWidget()) preview->close();
+        });
+        QTest::mouseClick(w->cxButton8, Qt::LeftButton);
+        QCOMPARE(m_hook->count(), 0);
         QCOMPARE(Frm_DataModule_Rapor->Fr_Rapor.rowCount(), 1);
+        QStringList printed;
+        for (const PreparedPage& page : Frm_DataModule_Rapor->frxReport1.preparedPages())
+            for (const PageElement& e : page.elements)
+                printed << e.item.text;
+        QVERIFY2(printed.contains(QStringLiteral("Fiş Sayısı: 1")), qPrintable(printed.join(u'|')));
+        QVERIFY(printed.contains(QStringLiteral("İSMAİL IŞIK")));
+        QVERIFY(!printed.contains(QStringLiteral("Ayşe Yılmaz")));
         QLineEdit* inOut = w->cxGrid1->filterHeader()->editor(columnOf(w, QStringLiteral("Giriş/Çıkış")));
         type(inOut, QStringLiteral("çıkış"));
         QCOMPARE(w->Tbl_Liste().rowCount(), 0);

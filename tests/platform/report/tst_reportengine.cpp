@@ -115,6 +115,7 @@ private slots:
     void singleRowBandShowsTheCurrentRow();
     void filteredRowsOnly();
     void unknownFieldAndUnboundDataset();
+    void sumsAndCountsOverFilteredRows();
     void textGrowsToFit();
     void pictureFromFieldStaysInItsFolder();
 
@@ -410,6 +411,38 @@ void ReportEngineTest::filteredRowsOnly() {
     for (const PageElement& e : report.preparedPages().value(0).elements)
         texts << e.item.text;
     QCOMPARE(texts, (QStringList{"Müşteri 2", "Müşteri 5"}));
+}
+
+void ReportEngineTest::sumsAndCountsOverFilteredRows() {
+    // The totals line of a list: the rows the data offers (after its filter), amounts added up
+    // exactly, nulls left out; an unbound dataset counts no rows.
+    MemoryReportData all({QStringLiteral("TUTAR"), QStringLiteral("ADET"), QStringLiteral("KALAN")});
+    all.addRow({QVariant::fromValue(txt::Decimal(10, 1)), 2, QVariant::fromValue(0.1)});
+    all.addRow({QVariant::fromValue(txt::Decimal(2005, 2)), 3, QVariant::fromValue(0.2)});
+    all.addRow({QVariant(), 5, QVariant()});
+    all.addRow({QVariant::fromValue(txt::Decimal(99999, 0)), 100, QVariant::fromValue(7.0)});
+    FilteredData narrowed(all, {0, 1, 2});
+    ReportTemplate t;
+    t.bands = {
+        band(BandKind::MasterData, 6, QStringLiteral("Fr_Rapor"),
+             {text(QStringLiteral("satır"), QRectF(0, 0, 50, 5))}),
+        band(BandKind::ReportSummary, 6, {},
+             {text(QStringLiteral("[COUNT(Fr_Rapor)] fiş, [sum( Fr_Rapor.TUTAR )|#,##0.00], "
+                                  "[SUM(Fr_Rapor.ADET)], [SUM(Fr_Rapor.KALAN)|0.00], [COUNT(Fr_Firma)], "
+                                  "[SUM(Fr_Rapor)], [COUNT(Fr_Rapor.TUTAR)]"),
+                   QRectF(0, 0, 150, 5))})};
+    Report report;
+    report.setReportTemplate(t);
+    report.bindDataset(QStringLiteral("Fr_Rapor"), &narrowed);
+    report.prepare();
+    const QList<PageElement> elements = report.preparedPages().value(0).elements;
+    QCOMPARE(elements.size(), 4);
+    QCOMPARE(elements.last().item.text,
+             QStringLiteral("3 fiş, 21,05, 10, 0,30, 0, [SUM(Fr_Rapor)], [COUNT(Fr_Rapor.TUTAR)]"));
+
+    t.bands[1].items[0].text = QStringLiteral("[SUM(Fr_Rapor.YOK)]");
+    report.setReportTemplate(t);
+    QVERIFY_THROWS_EXCEPTION(ReportError, report.prepare());
 }
 
 void ReportEngineTest::unknownFieldAndUnboundDataset() {
