@@ -230,36 +230,53 @@ int Workbook::stringIndex(const QString& text) {
     return index;
 }
 
+namespace {
+
+// One cell record (NUMBER or LABELSST) appended in one step: the sheet holds tens of thousands.
+void appendCell(QByteArray& out, quint16 type, quint16 row, quint16 column, quint16 format, const void* value,
+                int valueSize) {
+    char buffer[4 + 6 + 8];
+    const quint16 size = static_cast<quint16>(6 + valueSize);
+    qToLittleEndian(type, buffer);
+    qToLittleEndian(size, buffer + 2);
+    qToLittleEndian(row, buffer + 4);
+    qToLittleEndian(column, buffer + 6);
+    qToLittleEndian(format, buffer + 8);
+    std::memcpy(buffer + 10, value, static_cast<size_t>(valueSize));
+    out.append(buffer, 4 + size);
+}
+
+void appendNumber(QByteArray& out, quint16 row, quint16 column, quint16 format, double number) {
+    quint64 bits;
+    std::memcpy(&bits, &number, 8);
+    char value[8];
+    qToLittleEndian(bits, value);
+    appendCell(out, kNumber, row, column, format, value, 8);
+}
+
+} // namespace
+
 void Workbook::addRow(const std::vector<Cell>& cells) {
     checkRowCount(m_rows + 1);
     const quint16 row = static_cast<quint16>(m_rows + 1);
     const size_t count = std::min(cells.size(), m_columns.size());
-    for (size_t col = 0; col < count; ++col) {
-        const Cell& cell = cells[col];
-        Bytes b;
-        b.u16(row);
-        b.u16(static_cast<quint16>(col));
+    for (size_t c = 0; c < count; ++c) {
+        const Cell& cell = cells[c];
+        const quint16 col = static_cast<quint16>(c);
         if (const double* number = std::get_if<double>(&cell)) {
-            if (!std::isfinite(*number)) continue;
-            b.u16(kXfGeneral);
-            b.f64(*number);
-            record(m_cells, kNumber, b.data);
+            if (std::isfinite(*number)) appendNumber(m_cells, row, col, kXfGeneral, *number);
         } else if (const QDateTime* dateTime = std::get_if<QDateTime>(&cell)) {
-            if (!dateTime->isValid()) continue;
-            b.u16(kXfDateTime);
-            b.f64(serial(dateTime->date(), dateTime->time()));
-            record(m_cells, kNumber, b.data);
+            if (dateTime->isValid())
+                appendNumber(m_cells, row, col, kXfDateTime, serial(dateTime->date(), dateTime->time()));
         } else if (const QDate* date = std::get_if<QDate>(&cell)) {
-            if (!date->isValid()) continue;
-            b.u16(kXfDate);
-            b.f64(serial(*date, {}));
-            record(m_cells, kNumber, b.data);
+            if (date->isValid()) appendNumber(m_cells, row, col, kXfDate, serial(*date, {}));
         } else if (const QString* text = std::get_if<QString>(&cell)) {
             if (text->isEmpty()) continue;
             // A cell holds at most 32,767 characters.
-            b.u16(kXfGeneral);
-            b.u32(static_cast<quint32>(stringIndex(text->left(32767))));
-            record(m_cells, kLabelSst, b.data);
+            char index[4];
+            qToLittleEndian(static_cast<quint32>(stringIndex(text->size() > 32767 ? text->left(32767) : *text)),
+                            index);
+            appendCell(m_cells, kLabelSst, row, col, kXfGeneral, index, 4);
         }
     }
     ++m_rows;
