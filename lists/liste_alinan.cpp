@@ -28,9 +28,7 @@ TFrm_Alinanlar::~TFrm_Alinanlar() {
 }
 
 void TFrm_Alinanlar::execute(QWidget* parent) {
-    auto* window = new TFrm_Alinanlar(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->exec();
+    runModal(new TFrm_Alinanlar(parent));
 }
 
 void TFrm_Alinanlar::openChangeWindow() {

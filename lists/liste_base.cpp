@@ -1,7 +1,5 @@
 #include "lists/liste_base.h"
 
-#include "shell/folders.h"
-#include "shell/rights.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/datetimeedit.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
+#include "shell/rights.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -71,24 +71,16 @@ QIcon inOutIcon(bool out) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(out ? QColor(200, 40, 40) : QColor(30, 150, 60));
+    // An arrow pointing down; the one out of the counter is the same turned upside down.
     QPainterPath arrow;
-    if (out) {
-        arrow.moveTo(8, 2);
-        arrow.lineTo(14, 9);
-        arrow.lineTo(10, 9);
-        arrow.lineTo(10, 14);
-        arrow.lineTo(6, 14);
-        arrow.lineTo(6, 9);
-        arrow.lineTo(2, 9);
-    } else {
-        arrow.moveTo(8, 14);
-        arrow.lineTo(14, 7);
-        arrow.lineTo(10, 7);
-        arrow.lineTo(10, 2);
-        arrow.lineTo(6, 2);
-        arrow.lineTo(6, 7);
-        arrow.lineTo(2, 7);
-    }
+    arrow.moveTo(8, 14);
+    arrow.lineTo(14, 7);
+    arrow.lineTo(10, 7);
+    arrow.lineTo(10, 2);
+    arrow.lineTo(6, 2);
+    arrow.lineTo(6, 7);
+    arrow.lineTo(2, 7);
+    if (out) p.setTransform(QTransform(1, 0, 0, -1, 0, 16));
     arrow.closeSubpath();
     p.drawPath(arrow);
     return QIcon(pixmap);
@@ -167,6 +159,11 @@ TFrm_Liste::TFrm_Liste(const ListDesign& design, QWidget* parent)
 }
 
 TFrm_Liste::~TFrm_Liste() = default;
+
+void TFrm_Liste::runModal(TFrm_Liste* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->exec();
+}
 
 void TFrm_Liste::buildLayout() {
     auto* root = new QVBoxLayout(this);

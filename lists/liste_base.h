@@ -100,6 +100,8 @@ public:
 
 protected:
     TFrm_Liste(const ListDesign& design, QWidget* parent);
+    // Shows a window just created modally; it frees itself when it closes.
+    static void runModal(TFrm_Liste* window);
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;

@@ -29,9 +29,7 @@ TFrm_Emanetler::~TFrm_Emanetler() {
 }
 
 void TFrm_Emanetler::execute(QWidget* parent) {
-    auto* window = new TFrm_Emanetler(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->exec();
+    runModal(new TFrm_Emanetler(parent));
 }
 
 void TFrm_Emanetler::openChangeWindow() {

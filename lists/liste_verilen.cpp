@@ -28,9 +28,7 @@ TFrm_Verilen::~TFrm_Verilen() {
 }
 
 void TFrm_Verilen::execute(QWidget* parent) {
-    auto* window = new TFrm_Verilen(parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->exec();
+    runModal(new TFrm_Verilen(parent));
 }
 
 void TFrm_Verilen::openChangeWindow() {
