@@ -6,12 +6,15 @@
 #include "platform/text/ini.h"
 #include "tests/platform/xls/xlsreader.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using grid::GridView;
 
@@ -69,6 +72,7 @@ private slots:
     void focusedCellOfSelectedRowShowsItsColour();
     void layoutSurvivesStoreAndRestore();
     void exportWritesShownColumnsInOrderWithTypes();
+    void cancelledExportLeavesNoFile();
 
 private:
     QTemporaryDir m_dir;
@@ -271,6 +275,38 @@ void TestGrid::exportWritesShownColumnsInOrderWithTypes() {
     XlsReader again(path);
     QCOMPARE(again.columns(), 3);
     QCOMPARE(again.cell(1, 2), QStringLiteral("number:1500.5"));
+}
+
+void TestGrid::cancelledExportLeavesNoFile() {
+    // A long export shows its progress; cancelling it writes nothing, not even a part.
+    QStandardItemModel model(0, 8);
+    for (int row = 0; row < 60000; ++row) {
+        QList<QStandardItem*> items;
+        for (int c = 0; c < 8; ++c)
+            items << new QStandardItem(QStringLiteral("Satır %1 / %2").arg(row).arg(c));
+        model.appendRow(items);
+    }
+    GridView view;
+    view.setSourceModel(&model);
+    view.show();
+    const QString path = m_dir.filePath(QStringLiteral("iptal.xls"));
+    bool seen = false;
+    QTimer cancel;
+    connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible()) {
+                seen = true;
+                progress->cancel();
+            }
+    });
+    cancel.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const bool written = grid::exportToXls(&view, path);
+    if (!seen && clock.elapsed() < 600) QSKIP("the export ended before its progress showed");
+    QVERIFY(seen);
+    QVERIFY(!written);
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestGrid)
