@@ -75,10 +75,12 @@ GridView::GridView(QWidget* parent)
 
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_proxy->sourceModel()) return;
-        Qt::SortOrder order = Qt::AscendingOrder;
-        if (m_header->isSortIndicatorShown() && m_header->sortIndicatorSection() == column &&
-            m_header->sortIndicatorOrder() == Qt::AscendingOrder)
-            order = Qt::DescendingOrder;
+        // A second click on the sorted title reverses the order: the header has flipped its
+        // indicator already by the time it reports the click.
+        const Qt::SortOrder order =
+            m_header->isSortIndicatorShown() && m_header->sortIndicatorSection() == column
+                ? m_header->sortIndicatorOrder()
+                : Qt::AscendingOrder;
         const int current = currentSourceRow();
         fetchAll();
         m_proxy->sort(column, order);

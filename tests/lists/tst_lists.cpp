@@ -187,6 +187,16 @@ private slots:
         QVERIFY(!shownSlips(all).contains(slipNo(moved)));
         listMonth(all, 2008, 9);
         QCOMPARE(shownSlips(all), QStringList{slipNo(moved)});
+        // A sort set by clicking a title lasts until the next "Listele".
+        listMonth(all, 2008, 10);
+        QHeaderView* header = all->cxGrid1->horizontalHeader();
+        const int name = columnOf(all, QStringLiteral("Fiş No"));
+        for (int click = 0; click < 2; ++click) { // ascending, then descending
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(name) + 5, 5));
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        QCOMPARE(shownSlips(all), (QStringList{slipNo(held), slipNo(moved)}));
         listMonth(all, 2008, 10);
         QCOMPARE(shownSlips(all), (QStringList{slipNo(moved), slipNo(held)}));
         all->cxDBDateEdit1->setNull();
