@@ -1,0 +1,58 @@
+#include "data/customers.h"
+
+#include "data/datamodul.h"
+#include "platform/dataset/dataset.h"
+
+namespace customers {
+
+const QString kListSelect =
+    QStringLiteral("select distinct TC_NO,ADI_SOYADI from emanet_fisi order by ADI_SOYADI desc");
+
+namespace {
+
+// Lower case with the Turkish pairs İ/i and I/ı.
+QString fold(QString text) {
+    text.replace(QChar(0x0130), QLatin1Char('i')).replace(QLatin1Char('I'), QChar(0x0131));
+    return text.toLower();
+}
+
+} // namespace
+
+void openList(TFrm_DataModule& dm, Dataset& list) {
+    list.close();
+    list.setTransaction(&dm.Tr_List);
+    list.setSelectSql(kListSelect);
+    list.setFetchBatch(2000);
+    list.open();
+    list.fetchAll();
+}
+
+void searchList(Dataset& list, const QString& text) {
+    if (text.isEmpty()) {
+        list.setFilter({});
+        return;
+    }
+    const int name = list.fieldIndex(QStringLiteral("ADI_SOYADI"));
+    const int identity = list.fieldIndex(QStringLiteral("TC_NO"));
+    list.setFilter([wanted = fold(text), name, identity](const Dataset& ds, int row) {
+        return fold(ds.storedValue(row, name).toString()).contains(wanted) ||
+               fold(ds.storedValue(row, identity).toString()).contains(wanted);
+    });
+}
+
+Customer current(const Dataset& list) {
+    if (!list.isOpen() || list.currentRow() < 0) return {};
+    return {list.value(QStringLiteral("ADI_SOYADI")).toString(),
+            list.value(QStringLiteral("TC_NO")).toString()};
+}
+
+void copyToSlip(TFrm_DataModule& dm, const Customer& customer) {
+    Dataset& slip = dm.Tbl_Emanet_Fis;
+    slip.edit();
+    slip.setValue(QStringLiteral("ADI_SOYADI"), customer.name);
+    slip.setValue(QStringLiteral("TC_NO"), customer.identity);
+    slip.post();
+    slip.edit();
+}
+
+} // namespace customers

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class Dataset;
+class TFrm_DataModule;
+
+// A depositor as slips record one: name and identity number.
+struct Customer {
+    QString name;     // ADI_SOYADI
+    QString identity; // TC_NO
+    bool operator==(const Customer&) const = default;
+};
+
+// The previous-customer list: every distinct pair of identity number and name on the slips that
+// have been stored, read through the deposit data module's Tr_List, which sees committed slips
+// only (the slip being entered is not among them).
+namespace customers {
+
+// The list's statement: the distinct pairs, names in descending order.
+extern const QString kListSelect;
+
+// Sets `list` up on the data module's connection and Tr_List and opens it with every row read,
+// so that the count and the search cover the whole list.
+void openList(TFrm_DataModule& dm, Dataset& list);
+
+// Keeps only the rows whose name or identity number contains `text`, letter case ignored the
+// Turkish way ("i" finds "İ", "ı" finds "I"); an empty text shows every row.
+void searchList(Dataset& list, const QString& text);
+
+// The pair on the list's current row; an empty pair when no row is shown.
+Customer current(const Dataset& list);
+
+// Writes the pair into the slip being entered (Tbl_Emanet_Fis, name and identity number both
+// replaced, an empty text stored as null) and posts it inside Tr_Edit without a commit; the
+// slip is left in edit state.
+void copyToSlip(TFrm_DataModule& dm, const Customer& customer);
+
+} // namespace customers

@@ -1,0 +1,174 @@
+#include "desk/cari_Sec.h"
+
+#include "data/datamodul.h"
+#include "platform/dataset/datasetmodel.h"
+#include "platform/ui/errorbox.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFrm_CariSec* Frm_CariSec = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 435;
+constexpr int kClientHeight = 444;
+
+QFont tahoma(bool bold = false) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(caption);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+} // namespace
+
+TFrm_CariSec::TFrm_CariSec(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    Frm_CariSec = this;
+    setObjectName(QStringLiteral("Frm_CariSec"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Kişi Seç"));
+    setFont(tahoma());
+    setFixedSize(kClientWidth, kClientHeight);
+    Tbl_Liste.setObjectName(QStringLiteral("Tbl_Liste"));
+
+    ed_Arama = new QLineEdit(this);
+    ed_Arama->setObjectName(QStringLiteral("ed_Arama"));
+    ed_Arama->setPlaceholderText(QStringLiteral("Arama için tıklayınız."));
+    ed_Arama->setAccessibleName(QStringLiteral("Arama"));
+    ed_Arama->setClearButtonEnabled(true);
+    connect(ed_Arama, &QLineEdit::textChanged, this, &TFrm_CariSec::ed_AramaChange);
+
+    m_model = new DatasetModel(&Tbl_Liste, this);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    m_model->setColumns({{QStringLiteral("ADI_SOYADI"), QStringLiteral("Adı Soyadı"), left, {}},
+                         {QStringLiteral("TC_NO"), QStringLiteral("T.C. No"), left, {}}});
+    cxGrid2 = new QTableView(this);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2->setAccessibleName(QStringLiteral("Kişiler"));
+    cxGrid2->setModel(m_model);
+    cxGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid2->setAlternatingRowColors(true);
+    cxGrid2->verticalHeader()->hide();
+    cxGrid2->verticalHeader()->setDefaultSectionSize(cxGrid2->fontMetrics().height() + 6);
+    cxGrid2->horizontalHeader()->setHighlightSections(false);
+    cxGrid2->horizontalHeader()->setStretchLastSection(true);
+    cxGrid2->setColumnWidth(0, 250);
+    DatasetModel::followCurrent(cxGrid2, m_model);
+    // A double click anywhere in the grid picks, on a row or on the empty area below the rows.
+    cxGrid2->viewport()->installEventFilter(this);
+
+    // The footer: the number of rows shown, under "Adı Soyadı".
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setFrameShape(QFrame::StyledPanel);
+    footer->setFixedHeight(22);
+    lb_Adet = new QLabel(footer);
+    lb_Adet->setObjectName(QStringLiteral("lb_Adet"));
+    lb_Adet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lb_Adet->setFont(tahoma(true));
+    connect(cxGrid2->horizontalHeader(), &QHeaderView::sectionResized, this, &TFrm_CariSec::placeFooter);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TFrm_CariSec::showCount);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TFrm_CariSec::showCount);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TFrm_CariSec::showCount);
+
+    cxButton1 = button(this, "cxButton1", QStringLiteral("<< Seçili Kişiyi Seç"));
+    cxButton2 = button(this, "cxButton2", QStringLiteral("Kapat"));
+    connect(cxButton1, &QPushButton::clicked, this, &TFrm_CariSec::cxButton1Click);
+    connect(cxButton2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QVBoxLayout;
+    grid->setSpacing(0);
+    grid->addWidget(ed_Arama);
+    grid->addWidget(cxGrid2, 1);
+    grid->addWidget(footer);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cxButton1);
+    buttons->addStretch();
+    buttons->addWidget(cxButton2);
+    cxButton1->setMinimumWidth(150);
+    cxButton2->setMinimumWidth(90);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->setSpacing(6);
+    main->addLayout(grid, 1);
+    main->addLayout(buttons);
+
+    ui::runCommand(this, [this] { customers::openList(*Frm_DataModule, Tbl_Liste); });
+    showCount();
+    cxGrid2->setFocus();
+}
+
+TFrm_CariSec::~TFrm_CariSec() {
+    if (Frm_CariSec == this) Frm_CariSec = nullptr;
+}
+
+std::optional<Customer> TFrm_CariSec::execute(QWidget* parent) {
+    auto* window = new TFrm_CariSec(parent);
+    // Taken when the visit ends, before the window frees itself.
+    std::optional<Customer> picked;
+    connect(window, &QDialog::finished, window, [&] { picked = window->picked(); });
+    window->exec();
+    return picked;
+}
+
+void TFrm_CariSec::cxButton1Click() {
+    m_picked = customers::current(Tbl_Liste);
+    accept();
+}
+
+void TFrm_CariSec::ed_AramaChange(const QString& text) {
+    ui::runCommand(this, [&] {
+        if (Tbl_Liste.isOpen()) customers::searchList(Tbl_Liste, text);
+    });
+}
+
+void TFrm_CariSec::showCount() {
+    lb_Adet->setText(QString::number(Tbl_Liste.rowCount()));
+    lb_Adet->setAccessibleName(QStringLiteral("Kayıt Sayısı %1").arg(Tbl_Liste.rowCount()));
+    placeFooter();
+}
+
+void TFrm_CariSec::placeFooter() {
+    const int x = cxGrid2->frameWidth() + cxGrid2->horizontalHeader()->sectionViewportPosition(0);
+    lb_Adet->setGeometry(x, 1, cxGrid2->columnWidth(0) - 6, 20);
+}
+
+void TFrm_CariSec::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the main window (the parent), or on the screen without one.
+    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
+                                      : (screen() ? screen()->availableGeometry() : QRect());
+    if (over.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(over.center());
+        move(frame.topLeft());
+    }
+}
+
+bool TFrm_CariSec::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cxGrid2->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        cxButton1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

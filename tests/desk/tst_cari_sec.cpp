@@ -1,0 +1,186 @@
+#include "deskfixture.h"
+
+#include "data/customers.h"
+#include "data/datamodul.h"
+#include "desk/cari_Sec.h"
+#include "platform/ui/messages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+// The previous-customer picker through its widgets, on a real deposit database: the distinct
+// pairs of committed slips, the search row and its count, picking and closing.
+class TestCariSec : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DeskFixture> m_desk;
+    std::unique_ptr<ui::MessageHook> m_hook;
+
+    void storedSlip(const QVariant& name, const QVariant& identity) {
+        m_desk->exec(QStringLiteral("INSERT INTO EMANET_FISI (ALIS_TARIH, TESLIMAT, ADI_SOYADI, TC_NO) "
+                                    "VALUES (CURRENT_TIMESTAMP, 0, :AD, :TC)"),
+                     {{QStringLiteral("AD"), name}, {QStringLiteral("TC"), identity}});
+    }
+
+    static TFrm_CariSec* openPicker() {
+        auto* picker = new TFrm_CariSec;
+        picker->show();
+        return picker;
+    }
+
+    // The rows of the grid as "name|identity".
+    static QStringList rows(TFrm_CariSec* picker) {
+        QStringList out;
+        const QAbstractItemModel* model = picker->cxGrid2->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, 0).data().toString() + u'|' + model->index(r, 1).data().toString();
+        return out;
+    }
+
+    // Types text with Turkish letters, which QTest::keyClicks cannot send.
+    static void typeText(QWidget* widget, const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
+    static bool selectRow(TFrm_CariSec* picker, const QString& name) {
+        const QAbstractItemModel* model = picker->cxGrid2->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data().toString() == name) {
+                picker->cxGrid2->setCurrentIndex(model->index(r, 0));
+                return true;
+            }
+        return false;
+    }
+
+private slots:
+    void init() {
+        m_desk = std::make_unique<DeskFixture>();
+        QVERIFY(m_desk->isValid());
+        m_hook = std::make_unique<ui::MessageHook>();
+        storedSlip(QStringLiteral("Ahmet Yılmaz"), QStringLiteral("11111111110"));
+        storedSlip(QStringLiteral("Ahmet Yılmaz"), QStringLiteral("11111111110"));
+        storedSlip(QStringLiteral("AHMET YILMAZ"), QStringLiteral("11111111110"));
+        storedSlip(QStringLiteral("İbrahim Işık"), QStringLiteral("22222222220"));
+        storedSlip(QStringLiteral("Zeynep Kaya"), QVariant());
+        storedSlip(QVariant(), QStringLiteral("33333333330"));
+    }
+
+    void cleanup() {
+        QVERIFY2(m_hook->count() == 0, qPrintable(m_hook->last().text));
+        m_hook.reset();
+        m_desk.reset();
+    }
+
+    // Each pair once, names descending; a name written in two ways twice; empty values listed.
+    void listsDistinctPairsOfStoredSlips() {
+        TFrm_CariSec* picker = openPicker();
+        QCOMPARE(rows(picker),
+                 QStringList({QStringLiteral("Zeynep Kaya|"), QStringLiteral("İbrahim Işık|22222222220"),
+                              QStringLiteral("AHMET YILMAZ|11111111110"),
+                              QStringLiteral("Ahmet Yılmaz|11111111110"), QStringLiteral("|33333333330")}));
+        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("5"));
+        QCOMPARE(picker->cxGrid2->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Adı Soyadı"));
+        QCOMPARE(picker->cxGrid2->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("T.C. No"));
+        QCOMPARE(picker->ed_Arama->placeholderText(), QStringLiteral("Arama için tıklayınız."));
+        picker->close();
+    }
+
+    // The slip being entered is posted but not committed: the list does not show it until it is
+    // stored, and then shows it when the picker is opened again.
+    void slipBeingEnteredIsNotListed() {
+        TFrm_DataModule& dm = *Frm_DataModule;
+        dm.Tbl_Emanet_Fis.open();
+        dm.Tbl_Emanet_Fis.append();
+        dm.Tbl_Emanet_Fis.setValue(QStringLiteral("ADI_SOYADI"), QStringLiteral("Yeni Müşteri"));
+        dm.Tbl_Emanet_Fis.setValue(QStringLiteral("TC_NO"), QStringLiteral("44444444440"));
+        dm.Tbl_Emanet_Fis.post();
+
+        TFrm_CariSec* picker = openPicker();
+        QVERIFY(!rows(picker).contains(QStringLiteral("Yeni Müşteri|44444444440")));
+        picker->close();
+
+        saveChanges(dm.Tr_Edit, {&dm.Tbl_Emanet_Fis});
+        picker = openPicker();
+        QVERIFY(rows(picker).contains(QStringLiteral("Yeni Müşteri|44444444440")));
+        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("6"));
+        picker->close();
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        const QString ahmet = QStringLiteral("Ahmet Yılmaz"), AHMET = QStringLiteral("AHMET YILMAZ");
+        const QString ibrahim = QStringLiteral("İbrahim Işık");
+        QTest::newRow("lower finds both spellings") << QStringLiteral("ahmet") << QStringList{AHMET, ahmet};
+        QTest::newRow("dotless capital I") << QStringLiteral("YILMAZ") << QStringList{AHMET, ahmet};
+        QTest::newRow("dotted capital İ") << QStringLiteral("ibrahim") << QStringList{ibrahim};
+        QTest::newRow("I is not i") << QStringLiteral("işık") << QStringList{};
+        QTest::newRow("middle of a name") << QStringLiteral("IŞI") << QStringList{ibrahim};
+        QTest::newRow("identity number") << QStringLiteral("3333") << QStringList{QString()};
+        QTest::newRow("nothing") << QStringLiteral("xyz") << QStringList{};
+    }
+
+    // Typing narrows the list at once; the footer count follows; emptying shows every row.
+    void search() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        TFrm_CariSec* picker = openPicker();
+        typeText(picker->ed_Arama, typed);
+        QStringList shown;
+        for (const QString& row : rows(picker))
+            shown << row.section(u'|', 0, 0);
+        QCOMPARE(shown, names);
+        QCOMPARE(picker->lb_Adet->text(), QString::number(names.size()));
+        picker->ed_Arama->clear();
+        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("5"));
+        picker->close();
+    }
+
+    // The button and a double click return the focused pair; an empty or fully filtered list
+    // returns an empty pair, and "Kapat" returns nothing.
+    void picking() {
+        TFrm_CariSec* picker = openPicker();
+        QVERIFY(selectRow(picker, QStringLiteral("İbrahim Işık")));
+        QTest::mouseClick(picker->cxButton1, Qt::LeftButton);
+        QCOMPARE(picker->picked(), std::optional<Customer>(Customer{QStringLiteral("İbrahim Işık"),
+                                                                    QStringLiteral("22222222220")}));
+        QVERIFY(picker->isHidden());
+
+        picker = openPicker();
+        const QModelIndex zeynep = picker->cxGrid2->model()->index(0, 1);
+        const QPoint at = picker->cxGrid2->visualRect(zeynep).center();
+        QTest::mouseClick(picker->cxGrid2->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(picker->cxGrid2->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(picker->picked(),
+                 std::optional<Customer>(Customer{QStringLiteral("Zeynep Kaya"), QString()}));
+
+        picker = openPicker();
+        QTest::keyClicks(picker->ed_Arama, QStringLiteral("xyz"));
+        QTest::mouseClick(picker->cxButton1, Qt::LeftButton);
+        QCOMPARE(picker->picked(), std::optional<Customer>(Customer{}));
+
+        picker = openPicker();
+        QTest::mouseClick(picker->cxButton2, Qt::LeftButton);
+        QCOMPARE(picker->picked(), std::nullopt);
+        QVERIFY(picker->isHidden());
+    }
+
+    void emptyList() {
+        m_desk->exec(QStringLiteral("DELETE FROM EMANET_FISI"));
+        TFrm_CariSec* picker = openPicker();
+        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("0"));
+        QTest::mouseDClick(picker->cxGrid2->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(picker->picked(), std::optional<Customer>(Customer{}));
+    }
+};
+
+QTEST_MAIN(TestCariSec)
+#include "tst_cari_sec.moc"
