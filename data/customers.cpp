@@ -5,8 +5,10 @@
 
 namespace customers {
 
-const QString kListSelect =
-    QStringLiteral("select distinct TC_NO,ADI_SOYADI from emanet_fisi order by ADI_SOYADI desc");
+// Grouping on the name first lets the server sort once for both the distinct pairs and their
+// order; "select distinct ... order by" sorts twice (about twice the time on many slips).
+const QString kListSelect = QStringLiteral(
+    "select TC_NO,ADI_SOYADI from emanet_fisi group by ADI_SOYADI,TC_NO order by ADI_SOYADI desc");
 
 namespace {
 

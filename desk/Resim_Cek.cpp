@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QToolButton>
 
 TFrm_Resim_Cek* Frm_Resim_Cek = nullptr;
 
@@ -49,14 +50,17 @@ QIcon cameraIcon() {
     return QIcon(pixmap);
 }
 
-QPushButton* bigButton(QWidget* parent, const char* name, const QString& caption, const QString& accessible,
+// A large button with its picture above the caption.
+QToolButton* bigButton(QWidget* parent, const char* name, const QString& caption, const QString& accessible,
                        const QIcon& icon) {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
+    b->setText(caption);
     b->setAccessibleName(accessible);
     b->setIcon(icon);
     b->setIconSize(QSize(32, 32));
-    b->setAutoDefault(false);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 
@@ -70,10 +74,12 @@ TFrm_Resim_Cek::TFrm_Resim_Cek(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Fotograf Çek"));
     setFont(tahoma(8));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // White behind the controls; the large buttons framed like the program's push buttons.
+    setStyleSheet(QStringLiteral(
+        "#Frm_Resim_Cek { background: #FFFFFF; }"
+        "#Frm_Resim_Cek QToolButton { border: 1px solid #A3AFBE; background: qlineargradient(x1:0, y1:0, "
+        "x2:0, y2:1, stop:0 #FFFFFF, stop:0.5 #F1F4F8, stop:1 #DFE5EC); }"
+        "#Frm_Resim_Cek QToolButton:focus { border-color: #3D6FB0; }"));
     resize(kClientWidth, kClientHeight);
 
     ComboBox1 = new QComboBox(this);
@@ -87,7 +93,7 @@ TFrm_Resim_Cek::TFrm_Resim_Cek(QWidget* parent)
     cxButton4->setObjectName(QStringLiteral("cxButton4"));
     cxButton4->setAccessibleName(QStringLiteral("Kameraya Bağlan"));
     cxButton4->setAutoDefault(false);
-    cxButton4->setGeometry(255, 7, 120, 26);
+    cxButton4->setGeometry(255, 7, 140, 26);
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Resim_Cek::cxButton4Click);
 
     VideoWindow1 = new camera::PreviewArea(this);
@@ -98,21 +104,21 @@ TFrm_Resim_Cek::TFrm_Resim_Cek(QWidget* parent)
 
     const int buttonsLeft = 8 + kPicture + 8;
     const int buttonWidth = kClientWidth - 2 * kPicture - 4 * 8;
-    cxButton5 = bigButton(this, "cxButton5", QStringLiteral("Fotograf\nÇek"), QStringLiteral("Fotograf Çek"),
+    cxButton5 = bigButton(this, "cxButton5", QStringLiteral("Fotograf Çek"), QStringLiteral("Fotograf Çek"),
                           cameraIcon());
-    cxButton5->setGeometry(buttonsLeft, 44, buttonWidth, 70);
-    connect(cxButton5, &QPushButton::clicked, this, &TFrm_Resim_Cek::cxButton5Click);
+    cxButton5->setGeometry(buttonsLeft, 44, buttonWidth, 76);
+    connect(cxButton5, &QToolButton::clicked, this, &TFrm_Resim_Cek::cxButton5Click);
 
     cxButton2 = bigButton(this, "cxButton2", QStringLiteral("Fotografı\nAktar"),
                           QStringLiteral("Fotografı Aktar"), style()->standardIcon(QStyle::SP_ArrowLeft));
-    cxButton2->setGeometry(buttonsLeft, 122, buttonWidth, 70);
-    connect(cxButton2, &QPushButton::clicked, this, &TFrm_Resim_Cek::cxButton2Click);
+    cxButton2->setGeometry(buttonsLeft, 128, buttonWidth, 90);
+    connect(cxButton2, &QToolButton::clicked, this, &TFrm_Resim_Cek::cxButton2Click);
 
     cxButton1 = bigButton(this, "cxButton1", QStringLiteral("&Kapat"), QStringLiteral("Kapat"),
                           style()->standardIcon(QStyle::SP_DialogCloseButton));
     cxButton1->setFont(tahoma(10, true));
-    cxButton1->setGeometry(buttonsLeft, 44 + kPicture - 70, buttonWidth, 70);
-    connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
+    cxButton1->setGeometry(buttonsLeft, 44 + kPicture - 76, buttonWidth, 76);
+    connect(cxButton1, &QToolButton::clicked, this, &QDialog::reject);
 
     cxImage1 = new desk::PhotoArea(this);
     cxImage1->setObjectName(QStringLiteral("cxImage1"));
@@ -133,6 +139,8 @@ TFrm_Resim_Cek::TFrm_Resim_Cek(QWidget* parent)
     // The device list is built once, when the window is created.
     ComboBox1->addItems(m_service->listDevices());
     ComboBox1->setCurrentIndex(-1);
+    if (ComboBox1->count() == 0) m_noCamera = QStringLiteral("Bu bilgisayarda kamera bulunamadı.");
+    VideoWindow1->setNote(m_noCamera);
 }
 
 TFrm_Resim_Cek::~TFrm_Resim_Cek() {
@@ -183,6 +191,7 @@ void TFrm_Resim_Cek::cxButton4Click() {
 
 void TFrm_Resim_Cek::connectChosen() {
     VideoWindow1->clear();
+    VideoWindow1->setNote(m_noCamera);
     m_service->connectDevice(ComboBox1->currentIndex());
 }
 

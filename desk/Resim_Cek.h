@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QPushButton;
+class QToolButton;
 
 namespace camera {
 class CaptureService;
@@ -39,9 +40,9 @@ public:
     QComboBox* ComboBox1;              // the cameras; "Kamera Seçiniz ..." until one is chosen
     QPushButton* cxButton4;            // "Kameraya Bağlan"
     camera::PreviewArea* VideoWindow1; // the live picture, black without a camera
-    QPushButton* cxButton5;            // "Fotograf Çek"
-    QPushButton* cxButton2;            // "Fotografı Aktar": hands the still over and closes
-    QPushButton* cxButton1;            // "&Kapat"
+    QToolButton* cxButton5;            // "Fotograf Çek"
+    QToolButton* cxButton2;            // "Fotografı Aktar": hands the still over and closes
+    QToolButton* cxButton1;            // "&Kapat"
     desk::PhotoArea* cxImage1;         // the still
 
     // Choosing a camera in the drop-down, and "Kameraya Bağlan": connects the chosen camera.
@@ -70,6 +71,7 @@ private:
 
     std::unique_ptr<camera::CaptureService> m_service;
     std::optional<QImage> m_handedOver;
+    QString m_noCamera; // the preview's note on a machine without cameras
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -42,7 +43,7 @@ class TestResimCek : public QObject {
         return window;
     }
     // Clicks a button that closes the window and waits until the window has freed itself.
-    static bool closeWith(TFrm_Resim_Cek* window, QPushButton* button) {
+    static bool closeWith(TFrm_Resim_Cek* window, QAbstractButton* button) {
         QPointer<TFrm_Resim_Cek> alive(window);
         QTest::mouseClick(button, Qt::LeftButton);
         return QTest::qWaitFor([&] { return alive.isNull(); });
@@ -188,6 +189,7 @@ private slots:
         store(QStringLiteral("0"));
         TFrm_Resim_Cek* w = openWindow();
         QCOMPARE(w->ComboBox1->count(), 0);
+        QCOMPARE(w->VideoWindow1->note(), QStringLiteral("Bu bilgisayarda kamera bulunamadı."));
         QCOMPARE(w->ComboBox1->currentIndex(), -1);
         QTest::mouseClick(w->cxButton4, Qt::LeftButton);
         QTest::mouseClick(w->cxButton5, Qt::LeftButton);
