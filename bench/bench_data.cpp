@@ -2,6 +2,7 @@
 // million slips (generated once into the folder given, then reused). See README.md.
 
 #include "bench/benchdb.h"
+#include "bench/benchrun.h"
 #include "bench/rawfb.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
@@ -31,45 +32,7 @@
 
 namespace {
 
-void say(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// CPU time of this thread: the embedded engine runs in the calling thread, so this is the
-// work of one fetch without the waits that other programs on the machine cause.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-struct Sample {
-    double wall = 0; // ms
-    double cpu = 0;  // ms
-};
-
-Sample measure(const std::function<void()>& work) {
-    QElapsedTimer t;
-    const double cpu0 = threadCpuMs();
-    t.start();
-    work();
-    return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu0};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double mean(const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v)
-        sum += x;
-    return v.empty() ? 0 : sum / double(v.size());
-}
+using namespace benchrun;
 
 // The literal form of a moment in a list statement: day first, the time only when not midnight.
 QString literal(const QDateTime& t) {
@@ -94,30 +57,6 @@ int usage() {
                "  --month   the month listed (default 2023-03; the data spans 2021-01 to 2024-12)\n",
                stderr);
     return 2;
-}
-
-void ensureDatabase(const QString& path, qint64 slips) {
-    if (QFileInfo::exists(path)) {
-        say(QStringLiteral("Database: %1 (reused)").arg(path));
-        return;
-    }
-    // Built under another name and renamed when complete, so an interrupted run is never reused.
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    say(QStringLiteral("Database: %1 (generating %2 slips, two lines each)").arg(path).arg(slips));
-    QElapsedTimer t;
-    t.start();
-    benchdb::create(part, slips, [](const benchdb::Progress& p) {
-        if (!p.phase.isEmpty())
-            say(QStringLiteral("  %1 after %2 s").arg(p.phase).arg(p.seconds, 0, 'f', 1));
-        else if (p.slips % 100000 == 0)
-            say(QStringLiteral("  %1 slips, %2 s, %3 slips/s")
-                    .arg(p.slips)
-                    .arg(p.seconds, 0, 'f', 1)
-                    .arg(double(p.slips) / std::max(p.seconds, 0.001), 0, 'f', 0));
-    });
-    if (!QFile::rename(part, path)) throw fb::Error(QStringLiteral("cannot rename %1").arg(part));
-    say(QStringLiteral("  generated in %1 s").arg(double(t.elapsed()) / 1000.0, 0, 'f', 1));
 }
 
 // A kind of the generated database (CINSI IDs 1 to 8) that the slip has no line of yet, so that
