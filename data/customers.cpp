@@ -2,6 +2,7 @@
 
 #include "data/datamodul.h"
 #include "platform/dataset/dataset.h"
+#include "platform/grid/textfold.h"
 
 namespace customers {
 
@@ -9,16 +10,6 @@ namespace customers {
 // order; "select distinct ... order by" sorts twice (about twice the time on many slips).
 const QString kListSelect = QStringLiteral(
     "select TC_NO,ADI_SOYADI from emanet_fisi group by ADI_SOYADI,TC_NO order by ADI_SOYADI desc");
-
-namespace {
-
-// Lower case with the Turkish pairs İ/i and I/ı.
-QString fold(QString text) {
-    text.replace(QChar(0x0130), QLatin1Char('i')).replace(QLatin1Char('I'), QChar(0x0131));
-    return text.toLower();
-}
-
-} // namespace
 
 void openList(TFrm_DataModule& dm, Dataset& list) {
     list.close();
@@ -29,16 +20,18 @@ void openList(TFrm_DataModule& dm, Dataset& list) {
     list.fetchAll();
 }
 
-void searchList(Dataset& list, const QString& text) {
-    if (text.isEmpty()) {
+void searchList(Dataset& list, const QString& name, const QString& identity) {
+    if (name.isEmpty() && identity.isEmpty()) {
         list.setFilter({});
         return;
     }
-    const int name = list.fieldIndex(QStringLiteral("ADI_SOYADI"));
-    const int identity = list.fieldIndex(QStringLiteral("TC_NO"));
-    list.setFilter([wanted = fold(text), name, identity](const Dataset& ds, int row) {
-        return fold(ds.storedValue(row, name).toString()).contains(wanted) ||
-               fold(ds.storedValue(row, identity).toString()).contains(wanted);
+    const int nameField = list.fieldIndex(QStringLiteral("ADI_SOYADI"));
+    const int identityField = list.fieldIndex(QStringLiteral("TC_NO"));
+    list.setFilter([name = grid::foldCase(name), identity = grid::foldCase(identity), nameField,
+                    identityField](const Dataset& ds, int row) {
+        return (name.isEmpty() || grid::foldCase(ds.storedValue(row, nameField).toString()).contains(name)) &&
+               (identity.isEmpty() ||
+                grid::foldCase(ds.storedValue(row, identityField).toString()).contains(identity));
     });
 }
 

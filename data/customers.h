@@ -24,9 +24,10 @@ extern const QString kListSelect;
 // so that the count and the search cover the whole list.
 void openList(TFrm_DataModule& dm, Dataset& list);
 
-// Keeps only the rows whose name or identity number contains `text`, letter case ignored the
-// Turkish way ("i" finds "İ", "ı" finds "I"); an empty text shows every row.
-void searchList(Dataset& list, const QString& text);
+// Keeps only the rows whose name contains `name` and whose identity number contains `identity`,
+// letter case ignored the Turkish way ("i" finds "İ", "ı" finds "I"); an empty text asks
+// nothing of its column.
+void searchList(Dataset& list, const QString& name, const QString& identity);
 
 // The pair on the list's current row; an empty pair when no row is shown.
 Customer current(const Dataset& list);

@@ -1,11 +1,11 @@
 #include "desk/Resim_Cek.h"
 
-#include "app/folders.h"
 #include "desk/slip_form.h"
 #include "platform/camera/capture.h"
 #include "platform/camera/preview.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
+#include "shell/folders.h"
 
 #include <QComboBox>
 #include <QPainter>

@@ -2,16 +2,16 @@
 
 #include "data/datamodul.h"
 #include "platform/dataset/datasetmodel.h"
+#include "platform/grid/filterheader.h"
+#include "platform/grid/gridview.h"
 #include "platform/ui/errorbox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 #include <QVBoxLayout>
 
 TFrm_CariSec* Frm_CariSec = nullptr;
@@ -49,31 +49,22 @@ TFrm_CariSec::TFrm_CariSec(QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
     Tbl_Liste.setObjectName(QStringLiteral("Tbl_Liste"));
 
-    ed_Arama = new QLineEdit(this);
-    ed_Arama->setObjectName(QStringLiteral("ed_Arama"));
-    ed_Arama->setPlaceholderText(QStringLiteral("Arama için tıklayınız."));
-    ed_Arama->setAccessibleName(QStringLiteral("Arama"));
-    ed_Arama->setClearButtonEnabled(true);
-    connect(ed_Arama, &QLineEdit::textChanged, this, &TFrm_CariSec::ed_AramaChange);
-
     m_model = new DatasetModel(&Tbl_Liste, this);
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     m_model->setColumns({{QStringLiteral("ADI_SOYADI"), QStringLiteral("Adı Soyadı"), left, {}},
                          {QStringLiteral("TC_NO"), QStringLiteral("T.C. No"), left, {}}});
-    cxGrid2 = new QTableView(this);
+    cxGrid2 = new grid::GridView(this);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setAccessibleName(QStringLiteral("Kişiler"));
-    cxGrid2->setModel(m_model);
-    cxGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid2->setAlternatingRowColors(true);
-    cxGrid2->verticalHeader()->hide();
-    cxGrid2->verticalHeader()->setDefaultSectionSize(cxGrid2->fontMetrics().height() + 6);
-    cxGrid2->horizontalHeader()->setHighlightSections(false);
+    cxGrid2->setSourceModel(m_model);
+    cxGrid2->filterHeader()->setPrompt(QStringLiteral("Arama için tıklayınız."));
     cxGrid2->horizontalHeader()->setStretchLastSection(true);
     cxGrid2->setColumnWidth(0, 250);
-    DatasetModel::followCurrent(cxGrid2, m_model);
+    connect(cxGrid2->filterHeader(), &grid::FilterHeader::filterChanged, this,
+            &TFrm_CariSec::cxGrid2FilterChanged);
+    connect(cxGrid2, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
+        if (row >= 0) Tbl_Liste.moveTo(row);
+    });
     // A double click anywhere in the grid picks, on a row or on the empty area below the rows.
     cxGrid2->viewport()->installEventFilter(this);
 
@@ -98,7 +89,6 @@ TFrm_CariSec::TFrm_CariSec(QWidget* parent)
 
     auto* grid = new QVBoxLayout;
     grid->setSpacing(0);
-    grid->addWidget(ed_Arama);
     grid->addWidget(cxGrid2, 1);
     grid->addWidget(footer);
     auto* buttons = new QHBoxLayout;
@@ -115,6 +105,7 @@ TFrm_CariSec::TFrm_CariSec(QWidget* parent)
 
     ui::runCommand(this, [this] { customers::openList(*Frm_DataModule, Tbl_Liste); });
     showCount();
+    if (Tbl_Liste.currentRow() >= 0) cxGrid2->setCurrentSourceRow(Tbl_Liste.currentRow());
     cxGrid2->setFocus();
 }
 
@@ -136,10 +127,14 @@ void TFrm_CariSec::cxButton1Click() {
     accept();
 }
 
-void TFrm_CariSec::ed_AramaChange(const QString& text) {
-    ui::runCommand(this, [&] {
-        if (Tbl_Liste.isOpen()) customers::searchList(Tbl_Liste, text);
+void TFrm_CariSec::cxGrid2FilterChanged() {
+    ui::runCommand(this, [this] {
+        if (!Tbl_Liste.isOpen()) return;
+        const grid::FilterHeader* row = cxGrid2->filterHeader();
+        customers::searchList(Tbl_Liste, row->filterText(0), row->filterText(1));
     });
+    // The grid stands on the dataset's current row, the first one shown.
+    if (Tbl_Liste.currentRow() >= 0) cxGrid2->setCurrentSourceRow(Tbl_Liste.currentRow());
 }
 
 void TFrm_CariSec::showCount() {
@@ -149,7 +144,8 @@ void TFrm_CariSec::showCount() {
 }
 
 void TFrm_CariSec::placeFooter() {
-    const int x = cxGrid2->frameWidth() + cxGrid2->horizontalHeader()->sectionViewportPosition(0);
+    const int x = cxGrid2->frameWidth() + cxGrid2->verticalHeader()->width() +
+                  cxGrid2->horizontalHeader()->sectionViewportPosition(0);
     lb_Adet->setGeometry(x, 1, cxGrid2->columnWidth(0) - 6, 20);
 }
 

@@ -9,9 +9,11 @@
 
 class DatasetModel;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QTableView;
+
+namespace grid {
+class GridView;
+}
 
 // The previous-customer picker: lists every name and identity number recorded on stored slips,
 // narrowed by a search row, and returns the pair the operator picks. The intake window opens it
@@ -31,17 +33,16 @@ public:
     // row was shown; nothing when the window was closed with "Kapat".
     static std::optional<Customer> execute(QWidget* parent);
 
-    Dataset Tbl_Liste;      // the distinct pairs, on Tr_List
-    QLineEdit* ed_Arama;    // the search row
-    QTableView* cxGrid2;    // "Adı Soyadı", "T.C. No"
-    QLabel* lb_Adet;        // the footer: the number of rows shown
-    QPushButton* cxButton1; // "<< Seçili Kişiyi Seç"
-    QPushButton* cxButton2; // "Kapat"
+    Dataset Tbl_Liste;       // the distinct pairs, on Tr_List
+    grid::GridView* cxGrid2; // "Adı Soyadı", "T.C. No", with the search row under the titles
+    QLabel* lb_Adet;         // the footer: the number of rows shown
+    QPushButton* cxButton1;  // "<< Seçili Kişiyi Seç"
+    QPushButton* cxButton2;  // "Kapat"
 
     // "<< Seçili Kişiyi Seç" and a double click in the grid: takes the focused pair and closes.
     void cxButton1Click();
-    // A change of the search text: narrows the list at once.
-    void ed_AramaChange(const QString& text);
+    // A change of the search row: narrows the list at once.
+    void cxGrid2FilterChanged();
 
     // What the visit picked so far.
     const std::optional<Customer>& picked() const { return m_picked; }

@@ -4,12 +4,14 @@
 
 #include "deskfixture.h"
 
-#include "app/folders.h"
 #include "desk/Resim_Cek.h"
 #include "desk/cari_Sec.h"
 #include "platform/camera/standin.h"
+#include "platform/grid/filterheader.h"
+#include "platform/grid/gridview.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     auto* picker = new TFrm_CariSec;
     picker->show();
     grab(picker, QStringLiteral("cari_sec"));
-    picker->ed_Arama->setText(QStringLiteral("ı"));
+    picker->cxGrid2->filterHeader()->setFilterText(0, QStringLiteral("ı"));
     grab(picker, QStringLiteral("cari_sec_arama"));
     picker->close();
 

@@ -3,12 +3,13 @@
 #include "data/customers.h"
 #include "data/datamodul.h"
 #include "desk/cari_Sec.h"
+#include "platform/grid/filterheader.h"
+#include "platform/grid/gridview.h"
 #include "platform/ui/messages.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -52,7 +53,8 @@ class TestCariSec : public QObject {
         const QAbstractItemModel* model = picker->cxGrid2->model();
         for (int r = 0; r < model->rowCount(); ++r)
             if (model->index(r, 0).data().toString() == name) {
-                picker->cxGrid2->setCurrentIndex(model->index(r, 0));
+                const QRect cell = picker->cxGrid2->visualRect(model->index(r, 0));
+                QTest::mouseClick(picker->cxGrid2->viewport(), Qt::LeftButton, {}, cell.center());
                 return true;
             }
         return false;
@@ -89,7 +91,7 @@ private slots:
                  QStringLiteral("Adı Soyadı"));
         QCOMPARE(picker->cxGrid2->model()->headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("T.C. No"));
-        QCOMPARE(picker->ed_Arama->placeholderText(), QStringLiteral("Arama için tıklayınız."));
+        QCOMPARE(picker->cxGrid2->filterHeader()->prompt(), QStringLiteral("Arama için tıklayınız."));
         picker->close();
     }
 
@@ -115,31 +117,35 @@ private slots:
     }
 
     void search_data() {
+        QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("names");
         const QString ahmet = QStringLiteral("Ahmet Yılmaz"), AHMET = QStringLiteral("AHMET YILMAZ");
         const QString ibrahim = QStringLiteral("İbrahim Işık");
-        QTest::newRow("lower finds both spellings") << QStringLiteral("ahmet") << QStringList{AHMET, ahmet};
-        QTest::newRow("dotless capital I") << QStringLiteral("YILMAZ") << QStringList{AHMET, ahmet};
-        QTest::newRow("dotted capital İ") << QStringLiteral("ibrahim") << QStringList{ibrahim};
-        QTest::newRow("I is not i") << QStringLiteral("işık") << QStringList{};
-        QTest::newRow("middle of a name") << QStringLiteral("IŞI") << QStringList{ibrahim};
-        QTest::newRow("identity number") << QStringLiteral("3333") << QStringList{QString()};
-        QTest::newRow("nothing") << QStringLiteral("xyz") << QStringList{};
+        QTest::newRow("lower finds both spellings")
+            << 0 << QStringLiteral("ahmet") << QStringList{AHMET, ahmet};
+        QTest::newRow("dotless capital I") << 0 << QStringLiteral("YILMAZ") << QStringList{AHMET, ahmet};
+        QTest::newRow("dotted capital İ") << 0 << QStringLiteral("ibrahim") << QStringList{ibrahim};
+        QTest::newRow("I is not i") << 0 << QStringLiteral("işık") << QStringList{};
+        QTest::newRow("middle of a name") << 0 << QStringLiteral("IŞI") << QStringList{ibrahim};
+        QTest::newRow("identity number") << 1 << QStringLiteral("3333") << QStringList{QString()};
+        QTest::newRow("nothing") << 0 << QStringLiteral("xyz") << QStringList{};
     }
 
     // Typing narrows the list at once; the footer count follows; emptying shows every row.
     void search() {
+        QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
         TFrm_CariSec* picker = openPicker();
-        typeText(picker->ed_Arama, typed);
+        QLineEdit* search = picker->cxGrid2->filterHeader()->editor(column);
+        typeText(search, typed);
         QStringList shown;
         for (const QString& row : rows(picker))
             shown << row.section(u'|', 0, 0);
         QCOMPARE(shown, names);
         QCOMPARE(picker->lb_Adet->text(), QString::number(names.size()));
-        picker->ed_Arama->clear();
+        search->clear();
         QCOMPARE(picker->lb_Adet->text(), QStringLiteral("5"));
         picker->close();
     }
@@ -163,7 +169,7 @@ private slots:
                  std::optional<Customer>(Customer{QStringLiteral("Zeynep Kaya"), QString()}));
 
         picker = openPicker();
-        QTest::keyClicks(picker->ed_Arama, QStringLiteral("xyz"));
+        QTest::keyClicks(picker->cxGrid2->filterHeader()->editor(0), QStringLiteral("xyz"));
         QTest::mouseClick(picker->cxButton1, Qt::LeftButton);
         QCOMPARE(picker->picked(), std::optional<Customer>(Customer{}));
 

@@ -1,4 +1,3 @@
-#include "app/folders.h"
 #include "desk/Resim_Cek.h"
 #include "desk/slip_form.h"
 #include "platform/camera/capture.h"
@@ -6,6 +5,7 @@
 #include "platform/camera/standin.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 
 #include <QComboBox>
 #include <QPointer>
