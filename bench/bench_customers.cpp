@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
             const Sample b = measure([&] { raw.fetchAll(plain); });
             Dataset list;
             const Sample c = measure([&] { customers::openList(dm, list); });
-            const Sample d = measure([&] { customers::searchList(list, QStringLiteral("ahmet")); });
+            const Sample d = measure([&] { customers::searchList(list, QStringLiteral("ahmet"), {}); });
             shown = list.rowCount();
             list.close();
             TFrm_CariSec* picker = nullptr;
