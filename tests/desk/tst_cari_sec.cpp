@@ -74,6 +74,8 @@ private slots:
     }
 
     void cleanup() {
+        // Closed windows free themselves through the event loop; they go before what they use.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(m_hook->count() == 0, qPrintable(m_hook->last().text));
         m_hook.reset();
         m_desk.reset();
