@@ -1,16 +1,17 @@
 #include "desk/Resim_Cek.h"
 
+#include "desk/modal.h"
 #include "desk/slip_form.h"
 #include "platform/camera/capture.h"
 #include "platform/camera/preview.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
+#include "platform/ui/placement.h"
 #include "shell/folders.h"
 
 #include <QComboBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
@@ -148,26 +149,14 @@ TFrm_Resim_Cek::~TFrm_Resim_Cek() {
 }
 
 std::optional<QImage> TFrm_Resim_Cek::execute(QWidget* parent) {
-    auto* window = new TFrm_Resim_Cek(parent);
-    // Taken when the visit ends, before the window frees itself.
-    std::optional<QImage> still;
-    connect(window, &QDialog::finished, window, [&] { still = window->handedOver(); });
-    window->exec();
-    return still;
+    return desk::visit(new TFrm_Resim_Cek(parent), &TFrm_Resim_Cek::handedOver);
 }
 
 void TFrm_Resim_Cek::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    // Centred on the main window (the parent), or on the screen without one.
-    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
-                                      : (screen() ? screen()->availableGeometry() : QRect());
-    if (over.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(over.center());
-        move(frame.topLeft());
-    }
+    ui::centreOverParent(this); // over the main window
 
     // The stored position: a missing or unreadable value, -1 or a position beyond the cameras
     // of the machine now selects nothing and connects nothing.

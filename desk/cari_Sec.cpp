@@ -1,17 +1,18 @@
 #include "desk/cari_Sec.h"
 
 #include "data/datamodul.h"
+#include "desk/modal.h"
 #include "platform/dataset/datasetmodel.h"
 #include "platform/grid/filterheader.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/errorbox.h"
+#include "platform/ui/placement.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TFrm_CariSec* Frm_CariSec = nullptr;
@@ -114,12 +115,7 @@ TFrm_CariSec::~TFrm_CariSec() {
 }
 
 std::optional<Customer> TFrm_CariSec::execute(QWidget* parent) {
-    auto* window = new TFrm_CariSec(parent);
-    // Taken when the visit ends, before the window frees itself.
-    std::optional<Customer> picked;
-    connect(window, &QDialog::finished, window, [&] { picked = window->picked(); });
-    window->exec();
-    return picked;
+    return desk::visit(new TFrm_CariSec(parent), &TFrm_CariSec::picked);
 }
 
 void TFrm_CariSec::cxButton1Click() {
@@ -151,14 +147,7 @@ void TFrm_CariSec::placeFooter() {
 
 void TFrm_CariSec::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the main window (the parent), or on the screen without one.
-    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
-                                      : (screen() ? screen()->availableGeometry() : QRect());
-    if (over.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(over.center());
-        move(frame.topLeft());
-    }
+    ui::centreOverParent(this); // over the main window
 }
 
 bool TFrm_CariSec::eventFilter(QObject* watched, QEvent* event) {
