@@ -130,6 +130,63 @@ QString dataNameFor(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy_HH_mm_ss"));
 }
 
+bool isServerPath(const QString& folder) {
+    // "C:/..." is a drive letter; any other colon names a server.
+    const qsizetype colon = folder.indexOf(u':');
+    return colon > 1;
+}
+
+QString createCompanyDatabase(const QString& dataFolder, const QDateTime& when) {
+    const QString folder = dataFolder.endsWith(u'/') ? dataFolder.chopped(1) : dataFolder;
+    auto pathFor = [&](const QDateTime& moment) {
+        return folder + u'/' + dataNameFor(moment) + QStringLiteral(".FDB");
+    };
+    QDateTime moment = when;
+
+    if (isServerPath(folder)) {
+        // The server refuses to create over an existing file; that second is taken, try the next.
+        for (int attempt = 0;; ++attempt, moment = moment.addSecs(1)) {
+            try {
+                schema::createDeposit(paramsFor(pathFor(moment)));
+            } catch (const fb::Error& e) {
+                if (attempt < 60 && e.message().contains(QStringLiteral("exist"), Qt::CaseInsensitive)) continue;
+                throw InitError(QStringLiteral("Firma veritabanı sunucuda oluşturulamadı: %1\n%2")
+                                    .arg(pathFor(moment), e.message()));
+            }
+            break;
+        }
+        try {
+            ensureSettingsRow(pathFor(moment));
+        } catch (const fb::Error& e) {
+            throw InitError(QStringLiteral("Firma veritabanı hazırlanamadı: %1\n%2").arg(pathFor(moment), e.message()));
+        }
+        return dataNameFor(moment);
+    }
+
+    const QString emptyTemplate = folder + QStringLiteral("/Bos_Data/DATA.FDB");
+    if (!QFileInfo::exists(emptyTemplate))
+        throw InitError(QStringLiteral("Boş veritabanı şablonu bulunamadı: %1")
+                            .arg(QDir::toNativeSeparators(emptyTemplate)));
+    while (QFileInfo::exists(pathFor(moment)))
+        moment = moment.addSecs(1);
+    const QString target = pathFor(moment);
+    const QString partial = target + QStringLiteral(".kopya");
+    QFile::remove(partial); // a leftover of an earlier failed copy, never a database anyone opens
+    if (!QFile::copy(emptyTemplate, partial)) {
+        QFile::remove(partial);
+        throw InitError(
+            QStringLiteral("Boş veritabanı kopyalanamadı: %1").arg(QDir::toNativeSeparators(target)));
+    }
+    QFile::setPermissions(partial, QFile::permissions(partial) | QFile::WriteOwner);
+    // Renaming never replaces an existing file: a database created meanwhile stays untouched.
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw InitError(
+            QStringLiteral("Firma veritabanı oluşturulamadı: %1").arg(QDir::toNativeSeparators(target)));
+    }
+    return dataNameFor(moment);
+}
+
 InitResult initialiseDataFolder(const InitOptions& options) {
     // --- Checks: nothing is touched before every one of them has passed. ---------------------
     if (options.dataDir.trimmed().isEmpty())
@@ -190,20 +247,11 @@ InitResult initialiseDataFolder(const InitOptions& options) {
         ensureSettingsRow(result.emptyTemplate);
 
         if (withCompany || withAdmin) {
-            // A data name is unique only to the second: an existing file is never overwritten,
-            // the next free second is taken instead.
-            QDateTime when = options.now.isValid() ? options.now : QDateTime::currentDateTime();
             if (withCompany) {
-                while (QFileInfo::exists(result.dataDir + u'/' + dataNameFor(when) + QStringLiteral(".FDB")))
-                    when = when.addSecs(1);
-                result.dataName = dataNameFor(when);
+                result.dataName = createCompanyDatabase(
+                    result.dataDir, options.now.isValid() ? options.now : QDateTime::currentDateTime());
                 result.companyDatabase = result.dataDir + u'/' + result.dataName + QStringLiteral(".FDB");
-                if (!QFile::copy(result.emptyTemplate, result.companyDatabase))
-                    throw InitError(QStringLiteral("Boş veritabanı kopyalanamadı: %1")
-                                        .arg(QDir::toNativeSeparators(result.companyDatabase)));
                 undo.createdFile(result.companyDatabase);
-                QFile::setPermissions(result.companyDatabase,
-                                      QFile::permissions(result.companyDatabase) | QFile::WriteOwner);
             }
 
             fb::Attachment catalogue;

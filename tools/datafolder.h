@@ -57,3 +57,16 @@ InitResult initialiseDataFolder(const InitOptions& options);
 // The file-name stem a company added at `when` gets: the year, "_", then the time with "_"
 // between hours, minutes and seconds (2014_17_05_09).
 QString dataNameFor(const QDateTime& when);
+
+// Whether a data folder is reached through a Firebird server ("host:/path", "host/port:/path")
+// rather than being a folder of this machine.
+bool isServerPath(const QString& folder);
+
+// Creates the deposit database of a company added at `when` in `dataFolder` and returns its data
+// name. An existing database is never overwritten: the next free second names the new one.
+// - A folder of this machine: the empty template Bos_Data/DATA.FDB is copied under a temporary
+//   name and then renamed, so that a failed copy never leaves a half file that a login would open.
+// - A server folder: the workstation cannot copy files on the server, so the database is created
+//   through the server with the deposit tables and the settings row the template holds.
+// Throws InitError (Turkish message), leaving nothing behind.
+QString createCompanyDatabase(const QString& dataFolder, const QDateTime& when);
