@@ -2,6 +2,11 @@
 
 #include "app/Hakkinda.h"
 #include "data/datamodul.h"
+#include "definitions/Firma.h"
+#include "definitions/Kullanici.h"
+#include "definitions/Tanimlar.h"
+#include "definitions/cinsi.h"
+#include "definitions/tarife.h"
 #include "desk/BarkodOku.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
@@ -253,35 +258,29 @@ void TFrm_Ana_Form::dxBarLargeButton2Click() {
 }
 
 void TFrm_Ana_Form::dxBarButton7Click() {
-    ui::runCommand(this, [] {
-        // Opens the kind window TFrm_Cinsi once its unit exists.
-    });
+    ui::runCommand(this, [this] { TFrm_Cinsi::execute(this); });
 }
 
 void TFrm_Ana_Form::dxBarButton4Click() {
-    ui::runCommand(this, [] {
-        // Opens the tariff window TFrm_Tarife once its unit exists.
-    });
+    ui::runCommand(this, [this] { TFrm_Tarife::execute(this); });
 }
 
 void TFrm_Ana_Form::dxBarButton1Click() {
     ui::runCommand(this, [this] {
         if (!rights::check(this, QStringLiteral("YONETICI"))) return;
-        // Opens the user window TFrm_Kullanici once its unit exists.
+        TFrm_Kullanici::execute(this);
     });
 }
 
 void TFrm_Ana_Form::dxBarButton2Click() {
     ui::runCommand(this, [this] {
         if (!rights::check(this, QStringLiteral("YONETICI"))) return;
-        // Opens the company window TFrm_Firma_Tanimlari once its unit exists.
+        TFrm_Firma_Tanimlari::execute(this);
     });
 }
 
 void TFrm_Ana_Form::dxBarLargeButton9Click() {
-    ui::runCommand(this, [] {
-        // Opens the working settings window TFrm_Tanimlar once its unit exists.
-    });
+    ui::runCommand(this, [this] { TFrm_Tanimlar::execute(this); });
 }
 
 void TFrm_Ana_Form::dxBarLargeButton3Click() {

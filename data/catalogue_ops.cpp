@@ -76,7 +76,8 @@ QString CompanyEditing::save(const QString& dataFolder, const QDateTime& now) {
         } catch (...) {
             // The company is not stored: its new database must not linger under a name that
             // nothing refers to (a database on a server stays; the workstation cannot remove it).
-            if (!isServerPath(dataFolder)) QFile::remove(dataFolder + u'/' + dataName + QStringLiteral(".FDB"));
+            if (!isServerPath(dataFolder))
+                QFile::remove(dataFolder + u'/' + dataName + QStringLiteral(".FDB"));
             throw;
         }
     } else {

@@ -14,9 +14,9 @@ namespace catalogue {
 // What keeps a company or user from being stored.
 enum class Refusal {
     None,
-    EmptyCode,          // company without a code
-    DuplicateCode,      // another company has the same code (the login could not reach both)
-    NoNameOrPassword    // user without a name or a password
+    EmptyCode,       // company without a code
+    DuplicateCode,   // another company has the same code (the login could not reach both)
+    NoNameOrPassword // user without a name or a password
 };
 
 // The company window's editing of Tbl_Firma_Tanim: whether an add or a change is in progress,

@@ -149,7 +149,8 @@ QString createCompanyDatabase(const QString& dataFolder, const QDateTime& when) 
             try {
                 schema::createDeposit(paramsFor(pathFor(moment)));
             } catch (const fb::Error& e) {
-                if (attempt < 60 && e.message().contains(QStringLiteral("exist"), Qt::CaseInsensitive)) continue;
+                if (attempt < 60 && e.message().contains(QStringLiteral("exist"), Qt::CaseInsensitive))
+                    continue;
                 throw InitError(QStringLiteral("Firma veritabanı sunucuda oluşturulamadı: %1\n%2")
                                     .arg(pathFor(moment), e.message()));
             }
@@ -158,7 +159,8 @@ QString createCompanyDatabase(const QString& dataFolder, const QDateTime& when) 
         try {
             ensureSettingsRow(pathFor(moment));
         } catch (const fb::Error& e) {
-            throw InitError(QStringLiteral("Firma veritabanı hazırlanamadı: %1\n%2").arg(pathFor(moment), e.message()));
+            throw InitError(
+                QStringLiteral("Firma veritabanı hazırlanamadı: %1\n%2").arg(pathFor(moment), e.message()));
         }
         return dataNameFor(moment);
     }

@@ -6,8 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <stdexcept>
 
 FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), m_dataset(dataset) {
     connect(dataset, &Dataset::currentChanged, this, &FieldBinder::refresh);
@@ -102,6 +106,22 @@ void FieldBinder::write(const Binding& binding) {
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         if (e->isReadOnly()) return;
         value = e->text();
+        if (!e->inputMask().isEmpty()) {
+            // A masked editor holds the mask's literal characters even when nothing is typed; a
+            // value with positions still open is no value.
+            const QString text = e->text();
+            if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                value = QString();
+            else if (!e->hasAcceptableInput())
+                throw std::runtime_error(
+                    QStringLiteral("%1: \"%2\" eksik yazılmış. Değeri %3 biçiminde tamamlayınız ya da "
+                                   "Delete tuşuyla tümüyle siliniz.")
+                        .arg(e->accessibleName(), e->displayText(),
+                             QString(e->displayText())
+                                 .replace(QRegularExpression(QStringLiteral("[0-9A-Za-z]")),
+                                          QStringLiteral("_")))
+                        .toStdString());
+        }
         if (!field.isText() && !e->text().isEmpty()) {
             if (field.type == fb::ColumnType::Decimal) {
                 QString plain = e->text();
@@ -130,6 +150,8 @@ void FieldBinder::write(const Binding& binding) {
     } else if (auto* e = qobject_cast<QSpinBox*>(editor)) {
         value = e->value();
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
+        // A box never ticked over an empty field writes nothing: the field stays empty.
+        if (!e->isChecked() && m_dataset->value(binding.field).isNull()) return;
         value = field.type == fb::ColumnType::Boolean
                     ? QVariant(e->isChecked())
                     : QVariant(e->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
