@@ -1,11 +1,11 @@
 #include "definitions/Firma.h"
 
-#include "app/folders.h"
 #include "platform/dataset/fieldbinder.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/recordeditor.h"
+#include "shell/folders.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,12 +1,13 @@
 #include "definitions/defgrid.h"
 
 #include "platform/text/cp1254.h"
+#include "platform/text/formats.h"
 #include "platform/ui/errorbox.h"
-#include "platform/ui/formats.h"
 #include "platform/ui/messages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +20,24 @@
 namespace definitions {
 
 namespace {
+
+// Sorts texts in Turkish alphabetical order (Ç after C, İ after I, ...), other values as they are.
+class TurkishSortProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const QVariant a = left.data(sortRole());
+        const QVariant b = right.data(sortRole());
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return m_collator.compare(a.toString(), b.toString()) < 0;
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+
+private:
+    QCollator m_collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+};
 
 QList<DatasetModel::Column> datasetColumns(const QList<GridColumn>& columns) {
     QList<DatasetModel::Column> result;
@@ -153,7 +172,7 @@ void DefinitionDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
             if (!text.trimmed().isEmpty()) {
                 const Dataset* d = m_model->dataset();
                 const int scale = d->hasField(column.field) ? d->field(column.field).scale : 0;
-                const std::optional<Decimal> number = ui::parseDecimal(text, scale);
+                const std::optional<txt::Decimal> number = txt::parseDecimal(text, scale);
                 if (!number) {
                     ui::warning(window, QStringLiteral("%1: \"%2\" okunabilen bir sayı değil.\n"
                                                        "Sayıyı 1.234,50 biçiminde yazınız.")
@@ -201,7 +220,7 @@ bool DefinitionDelegate::eventFilter(QObject* object, QEvent* event) {
 DefinitionGrid::DefinitionGrid(Dataset* dataset, const QList<GridColumn>& columns, QWidget* parent)
     : QWidget(parent), m_dataset(dataset) {
     m_model = new EditableDatasetModel(dataset, columns, this);
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new TurkishSortProxy(this);
     m_proxy->setSourceModel(m_model);
     // Sorted when the rows are read, not while they are edited: a row being typed into stays
     // where it is (and a new row stays at the end) until the next re-read.

@@ -100,7 +100,10 @@ void FieldBinder::show(const Binding& binding) {
 void FieldBinder::write(const Binding& binding) {
     QWidget* editor = binding.editor;
     if (!editor || !m_dataset->isOpen() || !m_dataset->hasField(binding.field)) return;
-    if (!editor->isEnabled() || m_dataset->currentRow() < 0) return;
+    if (!editor->isEnabled()) return;
+    // A change made while an editable dataset holds no row creates its first row.
+    const bool noRow = m_dataset->currentRow() < 0;
+    if (noRow && m_dataset->updateTable().isEmpty()) return;
     QVariant value;
     const Field& field = m_dataset->field(binding.field);
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
@@ -172,6 +175,7 @@ void FieldBinder::write(const Binding& binding) {
     if (unchanged) return;
     m_writing = true;
     try {
+        if (noRow) m_dataset->edit(); // editing an empty dataset adds its first row
         m_dataset->setValue(binding.field, value);
     } catch (...) {
         m_writing = false;

@@ -1,8 +1,8 @@
 #include "deffixture.h"
 
-#include "app/folders.h"
 #include "data/datamodul_firma.h"
 #include "platform/fb/fb.h"
+#include "shell/folders.h"
 
 #include <QAbstractButton>
 #include <QTableView>
