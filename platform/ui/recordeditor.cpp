@@ -38,6 +38,15 @@ bool hasTypedCharacter(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// A check box that fills its cell: a click anywhere in the cell toggles it.
+class CellCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 RecordEditor::RecordEditor(QWidget* parent) : QFrame(parent) {
@@ -78,7 +87,7 @@ QWidget* RecordEditor::addRow(const QString& caption, RowKind kind, const QStrin
 
     switch (kind) {
     case RowKind::Check: {
-        auto* box = new QCheckBox(r.cell);
+        auto* box = new CellCheckBox(r.cell);
         cellLayout->addWidget(box);
         r.editor = box;
         break;
