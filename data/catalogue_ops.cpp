@@ -22,27 +22,44 @@ void rereadIfOpen(Dataset& dataset) {
 
 } // namespace
 
+// --- Both windows ------------------------------------------------------------------------------
+
+void CatalogueEditing::open() {
+    if (!m_dataset.isOpen()) m_dataset.open();
+}
+
+void CatalogueEditing::close() {
+    m_dataset.close();
+}
+
+bool CatalogueEditing::hasRows() const {
+    return m_dataset.isOpen() && !m_dataset.isEmpty();
+}
+
+bool CatalogueEditing::hasPendingEdit() const {
+    return m_dataset.isEditing();
+}
+
+void CatalogueEditing::appendPosted(const QString& field, const QVariant& value) {
+    open();
+    if (m_dataset.isEditing()) m_dataset.post();
+    m_dataset.append();
+    if (!field.isEmpty()) m_dataset.setValue(field, value);
+    m_dataset.post();
+}
+
+void CatalogueEditing::store() {
+    saveChanges(m_module.IBTransaction, {&m_dataset});
+}
+
+void CatalogueEditing::drop() {
+    cancelChanges(m_module.IBTransaction, {&m_dataset});
+}
+
 // --- Companies -----------------------------------------------------------------------------------
 
-void CompanyEditing::open() {
-    if (!m_module.Tbl_Firma_Tanim.isOpen()) m_module.Tbl_Firma_Tanim.open();
-}
-
-void CompanyEditing::close() {
-    m_module.Tbl_Firma_Tanim.close();
-    m_mode = Mode::None;
-}
-
-bool CompanyEditing::hasRows() const {
-    return m_module.Tbl_Firma_Tanim.isOpen() && !m_module.Tbl_Firma_Tanim.isEmpty();
-}
-
 void CompanyEditing::beginAdd() {
-    Dataset& companies = m_module.Tbl_Firma_Tanim;
-    open();
-    if (companies.isEditing()) companies.post();
-    companies.append();
-    companies.post();
+    appendPosted();
     m_mode = Mode::Add;
 }
 
@@ -53,26 +70,24 @@ bool CompanyEditing::beginChange() {
 }
 
 Refusal CompanyEditing::check() const {
-    const Dataset& companies = m_module.Tbl_Firma_Tanim;
-    const QVariant code = companies.value(kCode);
+    const QVariant code = m_dataset.value(kCode);
     if (isBlank(code)) return Refusal::EmptyCode;
     Query others(m_module.IBTransaction);
     others.addLine(QStringLiteral("SELECT ID FROM FIRMA_TANIM WHERE FIRMA_KODU = :KOD AND ID <> :ID"));
     others.setParam(QStringLiteral("KOD"), code);
-    others.setParam(QStringLiteral("ID"), companies.value(companies.keyField()));
+    others.setParam(QStringLiteral("ID"), m_dataset.value(m_dataset.keyField()));
     others.execute();
     return others.rowCount() > 0 ? Refusal::DuplicateCode : Refusal::None;
 }
 
 QString CompanyEditing::save(const QString& dataFolder, const QDateTime& now) {
-    Dataset& companies = m_module.Tbl_Firma_Tanim;
     QString dataName;
     if (m_mode == Mode::Add) {
         dataName = createCompanyDatabase(dataFolder, now);
         try {
-            companies.edit();
-            companies.setValue(kDataName, dataName);
-            saveChanges(m_module.IBTransaction, {&companies});
+            m_dataset.edit();
+            m_dataset.setValue(kDataName, dataName);
+            store();
         } catch (...) {
             // The company is not stored: its new database must not linger under a name that
             // nothing refers to (a database on a server stays; the workstation cannot remove it).
@@ -81,7 +96,7 @@ QString CompanyEditing::save(const QString& dataFolder, const QDateTime& now) {
             throw;
         }
     } else {
-        saveChanges(m_module.IBTransaction, {&companies});
+        store();
     }
     m_mode = Mode::None;
     reread();
@@ -89,52 +104,30 @@ QString CompanyEditing::save(const QString& dataFolder, const QDateTime& now) {
 }
 
 void CompanyEditing::cancel() {
-    cancelChanges(m_module.IBTransaction, {&m_module.Tbl_Firma_Tanim});
+    drop();
     m_mode = Mode::None;
     reread();
 }
 
-bool CompanyEditing::hasPendingEdit() const {
-    return m_module.Tbl_Firma_Tanim.isEditing();
-}
-
-void CompanyEditing::finishPending(bool store) {
-    if (store)
-        saveChanges(m_module.IBTransaction, {&m_module.Tbl_Firma_Tanim});
+void CompanyEditing::finishPending(bool storeIt) {
+    if (storeIt)
+        store();
     else
-        cancelChanges(m_module.IBTransaction, {&m_module.Tbl_Firma_Tanim});
+        drop();
     m_mode = Mode::None;
     reread();
 }
 
 void CompanyEditing::reread() {
-    rereadIfOpen(m_module.Tbl_Firma_Tanim);
+    rereadIfOpen(m_dataset);
     // The login's list and the current company row show the stored values too.
     rereadIfOpen(m_module.Tbl_Firmalar);
 }
 
 // --- Users ---------------------------------------------------------------------------------------
 
-void UserEditing::open() {
-    if (!m_module.Tbl_Kullanici.isOpen()) m_module.Tbl_Kullanici.open();
-}
-
-void UserEditing::close() {
-    m_module.Tbl_Kullanici.close();
-    m_editing = false;
-}
-
-bool UserEditing::hasRows() const {
-    return m_module.Tbl_Kullanici.isOpen() && !m_module.Tbl_Kullanici.isEmpty();
-}
-
 void UserEditing::beginAdd() {
-    Dataset& users = m_module.Tbl_Kullanici;
-    open();
-    if (users.isEditing()) users.post();
-    users.append();
-    users.setValue(QStringLiteral("YONETICI"), QStringLiteral("False"));
-    users.post();
+    appendPosted(QStringLiteral("YONETICI"), QStringLiteral("False"));
     m_editing = true;
 }
 
@@ -146,47 +139,41 @@ bool UserEditing::beginChange() {
 
 bool UserEditing::deleteCurrent() {
     if (!hasRows()) return false;
-    Dataset& users = m_module.Tbl_Kullanici;
-    if (users.isEditing()) users.post();
-    users.remove();
+    if (m_dataset.isEditing()) m_dataset.post();
+    m_dataset.remove();
     return true;
 }
 
 Refusal UserEditing::check() const {
-    const Dataset& users = m_module.Tbl_Kullanici;
     // Any name and password will do, blanks included; only an empty one is refused.
     auto empty = [&](const char* field) {
-        const QVariant v = users.value(QLatin1String(field));
+        const QVariant v = m_dataset.value(QLatin1String(field));
         return v.isNull() || v.toString().isEmpty();
     };
     return empty("KULLANICI_ADI") || empty("SIFRE") ? Refusal::NoNameOrPassword : Refusal::None;
 }
 
 void UserEditing::save() {
-    saveChanges(m_module.IBTransaction, {&m_module.Tbl_Kullanici});
+    store();
     m_editing = false;
     reread();
 }
 
 void UserEditing::cancel() {
-    cancelChanges(m_module.IBTransaction, {&m_module.Tbl_Kullanici});
+    drop();
     m_editing = false;
     reread();
 }
 
-bool UserEditing::hasPendingEdit() const {
-    return m_module.Tbl_Kullanici.isEditing();
-}
-
-void UserEditing::finishPending(bool store) {
-    if (store)
+void UserEditing::finishPending(bool storeIt) {
+    if (storeIt)
         save();
     else
         cancel();
 }
 
 void UserEditing::reread() {
-    rereadIfOpen(m_module.Tbl_Kullanici);
+    rereadIfOpen(m_dataset);
     // The current user record, on the same user: the rights gates read it. When that user has
     // been deleted the record closes, so that every gate refuses, rather than letting the
     // session stand on some other user's rights.

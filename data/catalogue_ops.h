@@ -19,17 +19,40 @@ enum class Refusal {
     NoNameOrPassword // user without a name or a password
 };
 
-// The company window's editing of Tbl_Firma_Tanim: whether an add or a change is in progress,
-// and the steps of each command.
-class CompanyEditing {
+// What both catalogue windows do with their dataset.
+class CatalogueEditing {
 public:
-    enum class Mode { None, Add, Change };
-
-    explicit CompanyEditing(TFrm_DataModule_Firma& module) : m_module(module) {}
-
+    // Opens the dataset (when closed) and closes it.
     void open();
     void close();
     bool hasRows() const;
+    // Whether the row is being edited or inserted (the close command's question).
+    bool hasPendingEdit() const;
+
+protected:
+    CatalogueEditing(TFrm_DataModule_Firma& module, Dataset& dataset)
+        : m_module(module), m_dataset(dataset) {}
+    // Posts a row still being edited, then appends a row, sets `field` to `value` when a field
+    // is given, and posts it (uncommitted).
+    void appendPosted(const QString& field = {}, const QVariant& value = {});
+    // Posts and commits the catalogue with commit-retaining.
+    void store();
+    // Cancels an unposted edit and rolls the catalogue back with rollback-retaining.
+    void drop();
+
+    TFrm_DataModule_Firma& m_module;
+    Dataset& m_dataset;
+};
+
+// The company window's editing of Tbl_Firma_Tanim: whether an add or a change is in progress,
+// and the steps of each command.
+class CompanyEditing : public CatalogueEditing {
+public:
+    enum class Mode { None, Add, Change };
+
+    explicit CompanyEditing(TFrm_DataModule_Firma& module)
+        : CatalogueEditing(module, module.Tbl_Firma_Tanim) {}
+
     Mode mode() const { return m_mode; }
 
     // Inserts an empty company row and posts it (uncommitted); the mode becomes Add.
@@ -49,9 +72,6 @@ public:
     // Cancels an unposted edit and rolls the catalogue back with rollback-retaining, then
     // re-reads the companies; the mode becomes None.
     void cancel();
-
-    // Whether the company row is being edited or inserted (the close command's question).
-    bool hasPendingEdit() const;
     // The close command's answer: post and commit (true) or cancel and roll back (false), then
     // re-read the companies.
     void finishPending(bool store);
@@ -59,18 +79,14 @@ public:
 private:
     void reread();
 
-    TFrm_DataModule_Firma& m_module;
     Mode m_mode = Mode::None;
 };
 
 // The user window's editing of Tbl_Kullanici.
-class UserEditing {
+class UserEditing : public CatalogueEditing {
 public:
-    explicit UserEditing(TFrm_DataModule_Firma& module) : m_module(module) {}
+    explicit UserEditing(TFrm_DataModule_Firma& module) : CatalogueEditing(module, module.Tbl_Kullanici) {}
 
-    void open();
-    void close();
-    bool hasRows() const;
     bool isEditing() const { return m_editing; }
 
     // Inserts a user with YONETICI "False", leaves the other rights as the catalogue gives them,
@@ -90,14 +106,11 @@ public:
     // Cancels an unposted edit, rolls the catalogue back with rollback-retaining and re-reads
     // the users (and the current user record).
     void cancel();
-
-    bool hasPendingEdit() const;
     void finishPending(bool store);
 
 private:
     void reread();
 
-    TFrm_DataModule_Firma& m_module;
     bool m_editing = false;
 };
 

@@ -88,9 +88,9 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget* parent)
     QFont bold = cxLabel1->font();
     bold.setBold(true);
     cxLabel1->setFont(bold);
-    editBar()->addSpacing(8);
-    editBar()->addWidget(cxLabel1);
-    editBar()->addStretch();
+    cxLabel1->setWordWrap(true);
+    editBar()->addSpacing(4);
+    editBar()->addWidget(cxLabel1, 1);
 
     for (const Row& row : rows()) {
         QWidget* editor = cxDBVerticalGrid1->addRow(row.caption, row.kind, QStringLiteral("(000)999-9999"));

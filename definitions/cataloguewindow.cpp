@@ -59,9 +59,12 @@ CatalogueWindow::CatalogueWindow(QWidget* parent, const QString& objectName, con
         QStringLiteral("QTabBar::tab { min-width: %1px; }").arg(setup.tabWidth - 24));
 
     auto* listTab = new QWidget;
-    new QVBoxLayout(listTab);
     auto* editTab = new QWidget;
-    new QVBoxLayout(editTab);
+    for (QWidget* tab : {listTab, editTab}) {
+        auto* tabLayout = new QVBoxLayout(tab);
+        tabLayout->setContentsMargins(6, 6, 6, 6);
+        tabLayout->setSpacing(6);
+    }
     cxPageControl1->addTab(listTab, setup.listTab);
     cxPageControl1->addTab(editTab, setup.editTab);
 
@@ -87,8 +90,8 @@ CatalogueWindow::CatalogueWindow(QWidget* parent, const QString& objectName, con
     listTab->layout()->addWidget(cxGrid1);
 
     m_editBar = toolBar(editTab);
-    cxButton5 = makeButton(QStringLiteral("cxButton5"), QStringLiteral("Kaydet"), 80);
-    cxButton6 = makeButton(QStringLiteral("cxButton6"), QStringLiteral("Vazgeç"), 80);
+    cxButton5 = makeButton(QStringLiteral("cxButton5"), QStringLiteral("Kaydet"), 72);
+    cxButton6 = makeButton(QStringLiteral("cxButton6"), QStringLiteral("Vazgeç"), 72);
     m_editBar->addWidget(cxButton5);
     m_editBar->addWidget(cxButton6);
     cxDBVerticalGrid1 = new ui::RecordEditor(editTab);

@@ -61,10 +61,13 @@ void DefinitionDialog::showEvent(QShowEvent* event) {
 }
 
 void DefinitionDialog::closeEvent(QCloseEvent* event) {
-    if (m_finishing)
-        QDialog::closeEvent(event);
-    else
+    // The window manager's close (Alt+F4) is refused; a close the program asks for is not.
+    if (event->spontaneous() && !m_finishing) {
         event->ignore();
+        return;
+    }
+    m_finishing = true;
+    QDialog::closeEvent(event);
 }
 
 } // namespace definitions

@@ -9,7 +9,8 @@ namespace definitions {
 
 // The frame of every definition window: a fixed-size modal dialog without title-bar buttons,
 // freed when it closes. Esc and the window manager's close do not close it: its own commands
-// ("Kaydet", "İptal", "Kapat", ...) are the ways out, and they call finish().
+// ("Kaydet", "İptal", "Kapat", ...) are the ways out, and they call finish(). A close() of the
+// program's own closes it as well.
 class DefinitionDialog : public QDialog {
     Q_OBJECT
 public:

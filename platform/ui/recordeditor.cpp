@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,8 +21,7 @@ namespace ui {
 
 namespace {
 
-constexpr int kRowHeight = 21;
-constexpr int kMemoRowHeight = 38;
+constexpr int kRowHeight = 20;
 const QColor kGridLine(0xC3, 0xCC, 0xD9);
 const QColor kCaptionBackground(0xEC, 0xF0, 0xF6);
 const QColor kCellBackground(0xFF, 0xFF, 0xFF);
@@ -64,11 +64,25 @@ RecordEditor::RecordEditor(QWidget* parent) : QFrame(parent) {
     m_grid->setSpacing(1);
     m_grid->setColumnStretch(1, 1);
 
+    // A record taller than the editor scrolls.
+    auto* page = new QWidget;
+    fill(page, kCellBackground);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(m_rowsArea);
+    pageLayout->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
-    outer->addWidget(m_rowsArea);
-    outer->addStretch();
+    outer->addWidget(scroll);
+    m_scroll = scroll;
 }
 
 QWidget* RecordEditor::addRow(const QString& caption, RowKind kind, const QString& inputMask) {
@@ -96,7 +110,9 @@ QWidget* RecordEditor::addRow(const QString& caption, RowKind kind, const QStrin
         auto* memo = new QPlainTextEdit(r.cell);
         memo->setFrameShape(QFrame::NoFrame);
         memo->setTabChangesFocus(true);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The cell shows the first line; the pop-up editor shows them all.
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->document()->setDocumentMargin(1);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         r.memoButton = new QToolButton(r.cell);
         r.memoButton->setText(QStringLiteral("…"));
@@ -129,7 +145,7 @@ QWidget* RecordEditor::addRow(const QString& caption, RowKind kind, const QStrin
     r.editor->setAccessibleName(caption);
     r.caption->setBuddy(r.editor);
     r.editor->installEventFilter(this);
-    const int height = kind == RowKind::Memo ? kMemoRowHeight : kRowHeight;
+    const int height = kRowHeight;
     r.cell->setFixedHeight(height);
     r.caption->setFixedHeight(height);
 
@@ -204,9 +220,8 @@ void RecordEditor::applyValueStyle() {
     if (!m_valueColour.isValid()) return;
     // A disabled record is shown read-only, still in the value colour, only a little lighter.
     const QString sheet =
-        QStringLiteral("QLineEdit, QPlainTextEdit, QCheckBox { color: %1; font-weight: %2; "
-                       "background: transparent; }"
-                       "QLineEdit:disabled, QPlainTextEdit:disabled, QCheckBox:disabled { color: %3; }")
+        QStringLiteral("QLineEdit, QPlainTextEdit { color: %1; font-weight: %2; background: transparent; }"
+                       "QLineEdit:disabled, QPlainTextEdit:disabled { color: %3; }")
             .arg(m_valueColour.name(), m_valueBold ? QStringLiteral("bold") : QStringLiteral("normal"),
                  m_valueColour.lighter(140).name());
     m_rowsArea->setStyleSheet(sheet);
@@ -235,6 +250,7 @@ int RecordEditor::neighbour(int row, int step) const {
 void RecordEditor::focusRow(int row) {
     if (row < 0 || row >= rowCount()) return;
     QWidget* e = m_rows[row].editor;
+    m_scroll->ensureWidgetVisible(m_rows[row].cell, 0, 0);
     e->setFocus(Qt::OtherFocusReason);
     if (auto* line = qobject_cast<QLineEdit*>(e)) {
         // A masked value is entered from its first position; other values are replaced by typing.

@@ -11,6 +11,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QToolButton;
 
 namespace ui {
@@ -33,7 +34,7 @@ public:
         Masked,   // one line through an input mask; "_" marks positions not yet typed and
                   // the Delete key clears the whole value
         Check,    // a check box
-        Memo,     // several lines; the cell shows them, its button opens a larger pop-up editor
+        Memo,     // several lines; the cell shows the first, its button opens a pop-up editor
         ReadOnly  // shown only; it never takes the focus
     };
 
@@ -88,6 +89,7 @@ private:
     void applyValueStyle();
 
     QWidget* m_rowsArea;
+    QScrollArea* m_scroll;
     QGridLayout* m_grid;
     std::vector<Row> m_rows;
     QColor m_valueColour;

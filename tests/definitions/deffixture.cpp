@@ -56,3 +56,15 @@ int DefFixture::findRow(QTableView* view, int column, const QString& text) {
         if (model->index(row, column).data().toString() == text) return row;
     return -1;
 }
+
+void DefinitionTest::init() {
+    m_fixture = std::make_unique<DefFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_hook = std::make_unique<ui::MessageHook>();
+}
+
+void DefinitionTest::cleanup() {
+    m_hook.reset();
+    qDeleteAll(QApplication::topLevelWidgets());
+    m_fixture.reset();
+}

@@ -2,10 +2,14 @@
 
 #include "tests/desk/deskfixture.h"
 
+#include "platform/ui/messages.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QVariant>
 #include <QtTest>
+
+#include <memory>
 
 class QAbstractButton;
 class QTableView;
@@ -28,4 +32,18 @@ public:
     static bool clickToClose(QWidget* window, QAbstractButton* button);
     // The grid row (of the view) whose cell in `column` shows `text`; -1 when none does.
     static int findRow(QTableView* view, int column, const QString& text);
+};
+
+// The frame of each definition window test: a fresh counter and message hook for every test
+// function, and no window left behind after it.
+class DefinitionTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<DefFixture> m_fixture;
+    std::unique_ptr<ui::MessageHook> m_hook;
+
+protected slots:
+    void init();
+    void cleanup();
 };

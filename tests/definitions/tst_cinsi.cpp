@@ -12,11 +12,8 @@
 
 using ui::MessageButton;
 
-class TestCinsi : public QObject {
+class TestCinsi : public DefinitionTest {
     Q_OBJECT
-
-    std::unique_ptr<DefFixture> m_fixture;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     QVariant kindCount() const { return m_fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM CINSI")); }
 
@@ -40,17 +37,6 @@ class TestCinsi : public QObject {
     static bool finish(TFrm_Cinsi* w, QPushButton* button) { return DefFixture::clickToClose(w, button); }
 
 private slots:
-    void init() {
-        m_fixture = std::make_unique<DefFixture>();
-        QVERIFY(m_fixture->isValid());
-        m_hook = std::make_unique<ui::MessageHook>();
-    }
-    void cleanup() {
-        m_hook.reset();
-        delete Frm_Cinsi;
-        m_fixture.reset();
-    }
-
     void opensWithTheKindsInIdOrder() {
         TFrm_Cinsi* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Emanet Cinsi Tanım"));

@@ -21,11 +21,8 @@ namespace {
 enum Row { Code = 0, Title = 1, Gsm = 6, DataName = 16 };
 }
 
-class TestFirma : public QObject {
+class TestFirma : public DefinitionTest {
     Q_OBJECT
-
-    std::unique_ptr<DefFixture> m_fixture;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     QString dataFolder() const { return m_fixture->data().dataFolder(); }
     int companyCount() const {
@@ -55,18 +52,11 @@ class TestFirma : public QObject {
 
 private slots:
     void init() {
-        m_fixture = std::make_unique<DefFixture>();
-        QVERIFY(m_fixture->isValid());
-        m_hook = std::make_unique<ui::MessageHook>();
+        DefinitionTest::init();
         // The empty template of the data folder.
         QDir(dataFolder()).mkpath(QStringLiteral("Bos_Data"));
         QVERIFY(QFile::copy(dataFolder() + QStringLiteral("/ABC_DATA.FDB"),
                             dataFolder() + QStringLiteral("/Bos_Data/DATA.FDB")));
-    }
-    void cleanup() {
-        m_hook.reset();
-        delete Frm_Firma_Tanimlari;
-        m_fixture.reset();
     }
 
     void opensBrowsingTheList() {

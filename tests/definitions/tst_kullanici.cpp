@@ -19,11 +19,8 @@ namespace {
 enum Row { Name = 0, Password = 1, Add = 2, Change = 3, Delete = 4, Admin = 5 };
 }
 
-class TestKullanici : public QObject {
+class TestKullanici : public DefinitionTest {
     Q_OBJECT
-
-    std::unique_ptr<DefFixture> m_fixture;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     QVariant user(const QString& name, const char* column) const {
         return m_fixture->catalogueScalar(
@@ -57,17 +54,6 @@ class TestKullanici : public QObject {
     }
 
 private slots:
-    void init() {
-        m_fixture = std::make_unique<DefFixture>();
-        QVERIFY(m_fixture->isValid());
-        m_hook = std::make_unique<ui::MessageHook>();
-    }
-    void cleanup() {
-        m_hook.reset();
-        delete Frm_Kullanici;
-        m_fixture.reset();
-    }
-
     void listShowsUsersWithMaskedPasswords() {
         TFrm_Kullanici* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Kullanıcı Bilgisi"));

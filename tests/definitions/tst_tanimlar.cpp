@@ -9,11 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class TestTanimlar : public QObject {
+class TestTanimlar : public DefinitionTest {
     Q_OBJECT
-
-    std::unique_ptr<DefFixture> m_fixture;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     QVariant setting(const char* column) const {
         return m_fixture->scalar(QStringLiteral("SELECT %1 FROM TANIMLAR").arg(QLatin1String(column)));
@@ -32,17 +29,6 @@ class TestTanimlar : public QObject {
     }
 
 private slots:
-    void init() {
-        m_fixture = std::make_unique<DefFixture>();
-        QVERIFY(m_fixture->isValid());
-        m_hook = std::make_unique<ui::MessageHook>();
-    }
-    void cleanup() {
-        m_hook.reset();
-        delete Frm_Tanimlar;
-        m_fixture.reset();
-    }
-
     void showsTheSettingsRow() {
         TFrm_Tanimlar* w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Ayarlar"));

@@ -17,11 +17,8 @@ namespace {
 enum Column { Kind, Unit, From, To, Amount };
 }
 
-class TestTarife : public QObject {
+class TestTarife : public DefinitionTest {
     Q_OBJECT
-
-    std::unique_ptr<DefFixture> m_fixture;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     int tariffCount() const {
         return m_fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM TARIFE")).toInt();
@@ -45,17 +42,6 @@ class TestTarife : public QObject {
     }
 
 private slots:
-    void init() {
-        m_fixture = std::make_unique<DefFixture>();
-        QVERIFY(m_fixture->isValid());
-        m_hook = std::make_unique<ui::MessageHook>();
-    }
-    void cleanup() {
-        m_hook.reset();
-        delete Frm_Tarife;
-        m_fixture.reset();
-    }
-
     // The kind column shows names, sorted descending; units show their captions; an amount shows
     // with the program's separators and a trailing blank.
     void showsKindsUnitsAndAmounts() {
