@@ -65,6 +65,11 @@ void DefinitionTest::init() {
 
 void DefinitionTest::cleanup() {
     m_hook.reset();
-    qDeleteAll(QApplication::topLevelWidgets());
+    // Windows without a parent; the others (menus, dialogs over them) go with their parent.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
     m_fixture.reset();
 }
