@@ -1,5 +1,7 @@
 #include "definitions/defdialog.h"
 
+#include "platform/ui/placement.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -51,12 +53,13 @@ void DefinitionDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_placed) return;
     m_placed = true;
-    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = over && !m_centreOnScreen ? over->frameGeometry()
-                                                 : (screen() ? screen()->availableGeometry() : QRect());
-    if (!area.isValid()) return;
+    if (!m_centreOnScreen) {
+        ui::centreOverParent(this);
+        return;
+    }
+    if (!screen()) return;
     QRect frame = frameGeometry();
-    frame.moveCenter(area.center());
+    frame.moveCenter(screen()->availableGeometry().center());
     move(frame.topLeft());
 }
 
