@@ -230,8 +230,7 @@ void TFrm_Ana_Form::cxButton1Click() {
 void TFrm_Ana_Form::cxButton2Click() {
     ui::runCommand(this, [this] {
         if (!rights::check(this, QStringLiteral("EKLE"))) return;
-        TFrm_BarkodOku::execute(this);
-        if (BarkodBulundu != 1) return;
+        if (!TFrm_BarkodOku::execute(this)) return;
         emanet_ver::freshReturn = 1;
         TFrm_Emanet_Ver::execute(this);
     });

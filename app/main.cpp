@@ -17,7 +17,6 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ui::applicationTitle());
     ui::installTurkishTranslations(app);
     ui::applySilverLook(app);
     // A termination signal (log-out, shut-down) closes the windows like the user would, so every

@@ -3,8 +3,12 @@
 #include "platform/dataset/database.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/query.h"
+#include "platform/dataset/unitofwork.h"
 
+#include <QDateTime>
 #include <QObject>
+
+#include <memory>
 
 // A number format offered to grids and editors: decimal places and thousand separators.
 struct NumberFormat {
@@ -66,8 +70,79 @@ public:
     // has been given out.
     void storePendingSlipNumber();
 
+    // --- Desk operations: one visit of a slip in the intake or return window ----------------
+    // A visit is one unit of work on Tr_Edit over the slip and its lines: it begins when the
+    // slip is created or marked handed back, and ends with saveSlip() or cancelSlip(); a visit
+    // that ends otherwise (endSlipVisit() without a save) is dropped like a cancel.
+
+    // A new slip: opens the slip, its lines and the kinds, inserts a slip with ALIS_TARIH now
+    // and TESLIMAT 0, posts it (uncommitted) and leaves it in edit state.
+    void startNewSlip();
+    // The opening of a new slip in the intake window: the next slip number, the expected return
+    // `count` units of `unit` after the intake time, a new barcode; the slip is posted and its
+    // lines priced.
+    void numberNewSlip(int count, int unit);
+    // Opens a stored slip (the current row of Tbl_Emanet_Fis) for change.
+    void startSlipChange();
+
+    enum class Lookup { Found, NotFound, Gone };
+    // The first step of a return: finds the slip by its barcode, marks it handed back now
+    // (VERIS_TARIH, TESLIMAT 1) and posts it, uncommitted. NotFound: no slip has the barcode;
+    // Gone: the slip was deleted on another workstation between the search and the mark.
+    Lookup markReturned(const QString& barcode);
+
+    // TAHMINI_TESLIM = `count` units of `unit` after ALIS_TARIH; then the lines are priced again.
+    void setExpectedReturn(int count, int unit);
+    // A date of the slip typed or picked in a date editor (an invalid value empties it); when it
+    // changed, the lines are priced again. Returns whether it changed.
+    bool setSlipDate(const QString& field, const QDateTime& value);
+    // Writes the slip and reads it back, so the database's totals and durations show.
+    void postSlip();
+    // The re-pricing pass: posts the slip and raises GUNCEL of every line, so the database
+    // prices each line again for the slip's present dates; reads the slip's totals back.
+    void repriceSlip();
+    void newBarcode();
+
+    enum class AddKind { Added, NeedsExpectedReturn, NoKind };
+    // Adds one item of the kind on which Tbl_Grd_Cinsi stands: a line of that kind grows by one,
+    // or a new line is made. The database prices it; the slip's totals are read back.
+    AddKind addKind();
+    // Removes the current line, whatever its count. False when there is no line to remove.
+    bool removeCurrentLine();
+    // Makes `row` of the lines the current one, posting a line being edited first.
+    void selectLine(int row);
+    // The file name of the slip's photograph (empty: none) and the amount received (empty:
+    // none); the slip is posted.
+    void setPhotoName(const QString& name);
+    void setAmountReceived(const std::optional<txt::Decimal>& amount);
+
+    // "Kaydet": posts every pending edit; a new slip's number is stored as the last one given
+    // out; Tr_Edit commits with commit-retaining. On an error nothing is committed and the visit
+    // goes on.
+    void saveSlip();
+    // "İptal": every change of the visit is dropped (rollback-retaining).
+    void cancelSlip();
+    // The window of the visit closes: a visit neither saved nor cancelled is dropped, and the
+    // slip datasets are closed.
+    void endSlipVisit();
+    bool slipVisitOpen() const { return m_visit != nullptr; }
+    bool isNewSlip() const { return m_newSlip; }
+
+    // The expected return time: `count` units of `unit` (0 hours, 1 days, 2 weeks, 3 months)
+    // after `base`; a month step ending beyond the target month's last day stops on that day.
+    // An invalid base counts as 30.12.1899 00:00. An invalid unit gives an invalid time.
+    static QDateTime expectedReturn(const QDateTime& base, int count, int unit);
+    // A new slip barcode: "869", nine digits from 0 to 8 and the EAN-13 check digit.
+    static QString newSlipBarcode();
+
 private:
+    void openSlipDatasets();
+    void beginVisit(bool newSlip);
+    void readSlipBack();
+
     QString m_pendingSlipNumber;
+    std::unique_ptr<UnitOfWork> m_visit;
+    bool m_newSlip = false;
 };
 
 extern TFrm_DataModule* Frm_DataModule;

@@ -116,60 +116,20 @@ void TFrm_BarkodOku::Ed_BarkodEnter() {
 }
 
 void TFrm_BarkodOku::lookUp(const QString& barcode) {
-    TFrm_DataModule& dm = *Frm_DataModule;
-    if (!dm.Tr_Edit.isActive()) dm.Tr_Edit.start();
-
-    dm.Tbl_Genel.close();
-    dm.Tbl_Genel.clearSql();
-    dm.Tbl_Genel.addLine(QStringLiteral("SELECT * FROM emanet_fisi WHERE BARKOD=:P1"));
-    dm.Tbl_Genel.setParam(QStringLiteral("P1"), barcode);
-    dm.Tbl_Genel.execute();
-    if (dm.Tbl_Genel.rowCount() == 0) {
+    switch (Frm_DataModule->markReturned(barcode)) {
+    case TFrm_DataModule::Lookup::NotFound:
         ui::warning(this, QStringLiteral("Barkod Bulunamadı !"));
         Ed_Barkod->clear();
         Ed_Barkod->setFocus();
         return;
-    }
-    const QVariant slipId = dm.Tbl_Genel.value(QStringLiteral("id"));
-
-    // Open the slips afresh, so that no row read earlier stands in for a slip that another
-    // workstation has deleted since, and move to the slip by its key: a slip the cursor has not
-    // reached is read on its own rather than by walking every slip before it.
-    Dataset& slip = dm.Tbl_Emanet_Fis;
-    if (slip.isEditing()) slip.cancel();
-    slip.close();
-    slip.open();
-    if (!slip.locateKey(slipId)) {
+    case TFrm_DataModule::Lookup::Gone:
         slipNotMarkable();
         return;
-    }
-    if (!dm.Tbl_Emanet_Fis_Satir.isOpen()) dm.Tbl_Emanet_Fis_Satir.open();
-
-    slip.edit();
-    slip.setValue(QStringLiteral("VERIS_TARIH"), QDateTime::currentDateTime());
-    slip.setValue(QStringLiteral("TESLIMAT"), 1);
-    try {
-        slip.post();
-    } catch (...) {
-        // A refusal of the database: nothing is marked and the slip is left as it was read.
-        slip.cancel();
-        throw;
-    }
-    // The update is written by key; when the slip vanished between the move and the post it
-    // changed nothing, and no slip may be reported as marked.
-    Query check(dm.Tr_Edit);
-    check.addLine(QStringLiteral("SELECT ID FROM emanet_fisi WHERE ID=:P1"));
-    check.setParam(QStringLiteral("P1"), slipId);
-    check.execute();
-    if (check.rowCount() == 0) {
-        slip.close();
-        slipNotMarkable();
+    case TFrm_DataModule::Lookup::Found:
+        BarkodBulundu = 1;
+        close();
         return;
     }
-    slip.edit();
-
-    BarkodBulundu = 1;
-    close();
 }
 
 void TFrm_BarkodOku::slipNotMarkable() {

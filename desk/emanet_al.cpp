@@ -38,28 +38,11 @@ int newSlip = 0;
 int photoChanged = 0;
 
 QDateTime expectedReturn(const QDateTime& base, int count, int unit) {
-    const QDateTime from = base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-    switch (unit) {
-    case 0:
-        return from.addSecs(qint64(count) * 3600);
-    case 1:
-        return from.addDays(count);
-    case 2:
-        return from.addDays(qint64(count) * 7);
-    case 3:
-        return from.addMonths(count); // a day beyond the month's end becomes its last day
-    default:
-        return {};
-    }
+    return TFrm_DataModule::expectedReturn(base, count, unit);
 }
 
 QString newSlipBarcode() {
-    // Seeded from the clock once, when the first barcode of the run is drawn.
-    static QRandomGenerator generator(quint32(QDateTime::currentMSecsSinceEpoch()));
-    QString code = QStringLiteral("869");
-    for (int i = 0; i < 9; ++i)
-        code += QChar(u'0' + int(generator.bounded(9))); // 0..8: the digit 9 never occurs here
-    return code + QChar(u'0' + Ean13::checkDigit(code));
+    return TFrm_DataModule::newSlipBarcode();
 }
 
 } // namespace emanet_al
@@ -146,13 +129,8 @@ TFrm_Emanet_Al::TFrm_Emanet_Al(QWidget* parent)
     connect(cxImage1, &desk::PhotoArea::pictureChanged, this, [] { emanet_al::photoChanged = 1; });
 
     // Printing reads the slip as the window holds it, typed text included.
-    auto printCommand = [this](const std::function<void()>& command) {
-        return [this, command] {
-            ui::runCommand(this, [this, &command] {
-                m_binder->commit();
-                command();
-            });
-        };
+    auto printCommand = [this](const std::function<void()>& operation) {
+        return [this, operation] { command(operation); };
     };
     using deskprint::Document;
     connect(btn_yazdir1, &QPushButton::clicked, this,
@@ -239,16 +217,7 @@ void TFrm_Emanet_Al::execute(QWidget* parent) {
 }
 
 void TFrm_Emanet_Al::prepareNewSlip() {
-    TFrm_DataModule& dm = *Frm_DataModule;
-    for (Dataset* d : {&dm.Tbl_Emanet_Fis, &dm.Tbl_Emanet_Fis_Satir, &dm.Tbl_Grd_Cinsi})
-        if (!d->isOpen()) d->open();
-    Dataset& s = dm.Tbl_Emanet_Fis;
-    if (s.isEditing()) s.cancel();
-    s.insert(); // never append: that would fetch every slip of the database first
-    s.setValue(QStringLiteral("ALIS_TARIH"), QDateTime::currentDateTime());
-    s.setValue(QStringLiteral("TESLIMAT"), 0);
-    s.post();
-    s.edit();
+    Frm_DataModule->startNewSlip();
     emanet_al::newSlip = 1;
 }
 
@@ -274,9 +243,11 @@ void TFrm_Emanet_Al::FormShow() {
     cxImageComboBox1->setCurrentIndex(position >= 0 && position < 4 ? position : 0);
 
     if (emanet_al::newSlip == 1) {
-        slip().setValue(QStringLiteral("EVRAK_NO"), Frm_DataModule->nextSlipNumber());
-        cxTextEdit1->setText(QStringLiteral("1")); // sets TAHMINI_TESLIM and posts
-        cxButton10Click();
+        {
+            const QSignalBlocker block(cxTextEdit1);
+            cxTextEdit1->setText(QStringLiteral("1"));
+        }
+        Frm_DataModule->numberNewSlip(1, cxImageComboBox1->currentIndex());
     }
     cxDBDateEdit1->setFocus();
 }
@@ -294,101 +265,66 @@ bool TFrm_Emanet_Al::eventFilter(QObject* watched, QEvent* event) {
     return TFrm_Slip_Form::eventFilter(watched, event);
 }
 
+std::optional<int> TFrm_Emanet_Al::typedPeriod() const {
+    const QString text = cxTextEdit1->text();
+    if (text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int count = text.toInt(&ok);
+    bool digits = true;
+    for (QChar c : text)
+        digits = digits && c >= u'0' && c <= u'9';
+    // A pasted text that is no whole number in range changes nothing.
+    if (!ok || !digits)
+        throw txt::InputError(
+            QStringLiteral("\"%1\" geçerli bir tam sayı değil. Geri alış süresi için 0 ile %2 "
+                           "arasında bir sayı giriniz.")
+                .arg(text)
+                .arg(std::numeric_limits<int>::max())
+                .toStdString());
+    return count;
+}
+
 void TFrm_Emanet_Al::cxTextEdit1PropertiesChange() {
-    ui::runCommand(this, [this] {
-        if (!slip().isOpen()) return;
-        const QString text = cxTextEdit1->text();
-        if (!text.isEmpty()) {
-            bool ok = false;
-            const int count = text.toInt(&ok);
-            bool digits = true;
-            for (QChar c : text)
-                digits = digits && c >= u'0' && c <= u'9';
-            // A pasted text that is no whole number in range changes nothing.
-            if (!ok || !digits)
-                fail(QStringLiteral(
-                         "\"%1\" geçerli bir tam sayı değil. Geri alış süresi için 0 ile %2 arasında "
-                         "bir sayı giriniz.")
-                         .arg(text)
-                         .arg(std::numeric_limits<int>::max()));
-            const QDateTime expected =
-                emanet_al::expectedReturn(slip().value(QStringLiteral("ALIS_TARIH")).toDateTime(), count,
-                                          cxImageComboBox1->currentIndex());
-            if (expected.isValid()) slip().setValue(QStringLiteral("TAHMINI_TESLIM"), expected);
-        }
-        repricingPass();
+    command([this] {
+        if (const auto count = typedPeriod())
+            Frm_DataModule->setExpectedReturn(*count, cxImageComboBox1->currentIndex());
+        else
+            Frm_DataModule->repriceSlip();
     });
 }
 
 void TFrm_Emanet_Al::bt_ekleClick() {
-    ui::runCommand(this, [this] {
-        if (!slip().isOpen()) return;
-        if (slip().value(QStringLiteral("TAHMINI_TESLIM")).isNull()) {
+    command([this] {
+        switch (Frm_DataModule->addKind()) {
+        case TFrm_DataModule::AddKind::NeedsExpectedReturn:
             ui::ask(this, QStringLiteral("Geri Alış Tarih/Saat Giriş yapınız !"), QStringLiteral("Bilgi"),
                     ui::MessageIcon::Warning, ui::MessageButton::Ok);
             cxDBDateEdit2->setFocus();
-            return;
+            break;
+        case TFrm_DataModule::AddKind::Added:
+            cxGrid1->setFocus();
+            break;
+        case TFrm_DataModule::AddKind::NoKind:
+            break;
         }
-        Dataset& kinds = Frm_DataModule->Tbl_Grd_Cinsi;
-        if (!kinds.isOpen() || kinds.isEmpty() || kinds.currentRow() < 0) return;
-        const QVariant kindId = kinds.value(QStringLiteral("ID"));
-        postSlip();
-        const QVariant slipId = slip().value(QStringLiteral("ID"));
-
-        // Is there a line of this kind on the slip already (posted lines included)?
-        Query& q = Frm_DataModule->Tbl_Genel;
-        q.close();
-        q.clearSql();
-        q.addLine(QStringLiteral("select CINSI_ID from EMANET_CINSI"));
-        q.addLine(QStringLiteral(" where CINSI_ID=:p1 AND EMANET_ID=:P2"));
-        q.setParam(QStringLiteral("p1"), kindId);
-        q.setParam(QStringLiteral("P2"), slipId);
-        q.execute();
-
-        Dataset& l = lines();
-        if (l.isEditing()) l.post();
-        if (q.rowCount() > 0 && l.locate(QStringLiteral("CINSI_ID"), kindId)) {
-            const QVariant count = l.value(QStringLiteral("ADET"));
-            l.setValue(QStringLiteral("ADET"), (count.isNull() ? 0 : count.toLongLong()) + 1);
-        } else {
-            l.append(); // the slip's own few lines
-            l.setValue(QStringLiteral("EMANET_ID"), slipId);
-            l.setValue(QStringLiteral("CINSI_ID"), kindId);
-        }
-        l.post(); // the database prices the line; the post reads it back
-
-        // The slip's totals as the database now has them: its own row read again by key.
-        slip().cancel();
-        slip().refreshRow();
-        slip().edit();
-        cxGrid1->setFocus();
     });
 }
 
 void TFrm_Emanet_Al::bt_silClick() {
-    ui::runCommand(this, [this] {
+    command([this] {
         Dataset& l = lines();
         if (!l.isOpen() || l.isEmpty() || l.currentRow() < 0) {
             ui::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
             return;
         }
         if (!ui::askDelete(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"))) return;
-        m_binder->commit();
-        if (l.isEditing()) l.post();
-        l.remove(); // the whole line, whatever its count
-        if (l.currentRow() >= 0) l.refreshRow();
-        postSlip(); // the slip is written again and read back with its new totals
+        Frm_DataModule->removeCurrentLine();
         cxGrid1->setFocus();
     });
 }
 
 void TFrm_Emanet_Al::cxButton10Click() {
-    ui::runCommand(this, [this] {
-        if (!slip().isOpen()) return;
-        m_binder->commit();
-        slip().setValue(QStringLiteral("BARKOD"), emanet_al::newSlipBarcode());
-        postSlip();
-    });
+    command([] { Frm_DataModule->newBarcode(); });
 }
 
 void TFrm_Emanet_Al::cxButton1Click() {
@@ -413,22 +349,17 @@ void TFrm_Emanet_Al::storePhoto() {
         if (!writer.write(cxImage1->image().convertToFormat(QImage::Format_RGB888)))
             fail(QStringLiteral("Resim dosyası yazılamadı: %1\n%2")
                      .arg(QDir::toNativeSeparators(path), writer.errorString()));
-        slip().setValue(QStringLiteral("RESIM"), name);
-        postSlip();
+        Frm_DataModule->setPhotoName(name);
     } else if (cxImage1->isEmpty()) {
         // A photo file written earlier stays in the folder.
-        slip().setValue(QStringLiteral("RESIM"), QString());
-        postSlip();
+        Frm_DataModule->setPhotoName(QString());
     }
 }
 
 void TFrm_Emanet_Al::cxButton7Click() {
     saveAndClose([this] {
         storePhoto();
-        if (emanet_al::newSlip == 1) {
-            if (cb1->isChecked()) deskprint::printSlipAndLabel(this);
-            Frm_DataModule->storePendingSlipNumber();
-        }
+        if (emanet_al::newSlip == 1 && cb1->isChecked()) deskprint::printSlipAndLabel(this);
     });
 }
 

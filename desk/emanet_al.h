@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 class QComboBox;
 class QMenu;
 
@@ -67,6 +69,9 @@ protected:
 
 private:
     void buildLayout();
+    // The count typed for the expected return; nothing while it is empty. Text that is no
+    // whole number is refused.
+    std::optional<int> typedPeriod() const;
     void storePhoto();
 
     bool m_shown = false;

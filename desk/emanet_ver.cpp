@@ -51,12 +51,7 @@ TFrm_Emanet_Ver::TFrm_Emanet_Ver(QWidget* parent)
     connect(cxButton2, &QPushButton::clicked, this, &TFrm_Emanet_Ver::cxButton2Click);
     using deskprint::Document;
     auto printCommand = [this](void (*operation)(QWidget*, Document)) {
-        return [this, operation] {
-            ui::runCommand(this, [this, operation] {
-                m_binder->commit();
-                operation(this, Document::Receipt);
-            });
-        };
+        return [this, operation] { command([this, operation] { operation(this, Document::Receipt); }); };
     };
     connect(btn_yazdir1, &QPushButton::clicked, this, printCommand(&deskprint::print));
     connect(btn_yazdir, &QPushButton::clicked, this, printCommand(&deskprint::preview));
@@ -117,7 +112,7 @@ void TFrm_Emanet_Ver::FormShow() {
     // Marking the slip handed back changed its return time, but its lines still carry the prices
     // of the expected duration: they are priced again for the time elapsed, so that the fee and
     // the warnings at activation are the ones of this return.
-    if (emanet_ver::freshReturn == 1) repricingPass();
+    if (emanet_ver::freshReturn == 1) Frm_DataModule->repriceSlip();
     cxDBDateEdit2->setFocus();
 }
 

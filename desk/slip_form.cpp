@@ -193,13 +193,9 @@ LinesGrid::LinesGrid(QWidget* parent) : DeskGrid(parent) {
             Qt::QueuedConnection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                Dataset& l = lines();
                 const int row = current.isValid() ? datasetRow(current.row()) : -1;
-                if (row < 0 || row == l.currentRow() || !l.isOpen()) return;
-                ui::runCommand(this, [&l, row] {
-                    if (l.isEditing()) l.post(); // leaving a line posts it, as moving a dataset does
-                    l.moveTo(row);
-                });
+                if (row < 0 || row == lines().currentRow()) return;
+                ui::runCommand(this, [row] { Frm_DataModule->selectLine(row); });
             });
 }
 
@@ -223,113 +219,6 @@ void LinesGrid::showCurrentLine() {
         selectionModel()->setCurrentIndex(target,
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(target);
-}
-
-// --- Photo area -------------------------------------------------------------------------------
-
-PhotoArea::PhotoArea(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Resim"));
-}
-
-void PhotoArea::showStored(const QImage& image) {
-    m_image = image;
-    update();
-}
-
-void PhotoArea::setImage(const QImage& image) {
-    m_image = image;
-    update();
-    emit pictureChanged();
-}
-
-bool PhotoArea::loadFromFile(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) return false;
-    setImage(image);
-    return true;
-}
-
-bool PhotoArea::saveToFile(const QString& path) const {
-    return !m_image.isNull() && m_image.save(path);
-}
-
-void PhotoArea::cut() {
-    if (m_image.isNull()) return;
-    copy();
-    remove();
-}
-
-void PhotoArea::copy() const {
-    if (!m_image.isNull()) QApplication::clipboard()->setImage(m_image);
-}
-
-void PhotoArea::paste() {
-    const QImage image = QApplication::clipboard()->image();
-    if (!image.isNull()) setImage(image);
-}
-
-void PhotoArea::remove() {
-    if (m_image.isNull()) return;
-    setImage(QImage());
-}
-
-void PhotoArea::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    if (!m_image.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect().adjusted(1, 1, -1, -1), m_image); // stretched to fit
-    }
-    painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void PhotoArea::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    const bool has = !m_image.isNull();
-    menu.addAction(QStringLiteral("Kes"), this, &PhotoArea::cut)->setEnabled(has);
-    menu.addAction(QStringLiteral("Kopyala"), this, &PhotoArea::copy)->setEnabled(has);
-    menu.addAction(QStringLiteral("Yapıştır"), this, &PhotoArea::paste)
-        ->setEnabled(!QApplication::clipboard()->image().isNull());
-    menu.addAction(QStringLiteral("Sil"), this, &PhotoArea::remove)->setEnabled(has);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Yükle..."), this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Resim Yükle"), {}, QStringLiteral("Resimler (*.jpg *.jpeg *.png *.bmp)"));
-        if (!path.isEmpty() && !loadFromFile(path))
-            ui::showError(this, QStringLiteral("Resim okunamadı: %1").arg(QDir::toNativeSeparators(path)));
-    });
-    menu.addAction(
-            QStringLiteral("Farklı Kaydet..."), this,
-            [this] {
-                const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Resmi Kaydet"), {},
-                                                                  QStringLiteral("JPEG Resmi (*.jpg)"));
-                if (!path.isEmpty() && !saveToFile(path))
-                    ui::showError(this,
-                                  QStringLiteral("Resim yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
-            })
-        ->setEnabled(has);
-    menu.exec(event->globalPos());
-}
-
-void PhotoArea::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (event->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->key() == Qt::Key_Delete) {
-        remove();
-    } else {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
 }
 
 } // namespace desk
@@ -438,45 +327,15 @@ TFrm_Slip_Form::TFrm_Slip_Form(QWidget* parent, const QString& windowCaption, co
     cxButton7->setAutoDefault(false);
     cxButton2->setAutoDefault(false);
 
-    // A new amount received is posted at once. The binder reads amounts leniently ("12.5" as 125,
-    // letters as 0) and has written its reading by the time the edit ends; the amount is read
-    // here the application's way instead, and text that is no amount puts back the amount the
-    // slip held when typing began.
-    auto amountBefore = std::make_shared<QVariant>();
-    connect(cxDBTextEdit7, &QLineEdit::textEdited, this, [this, amountBefore] {
-        if (cxDBTextEdit7->property("typed").toBool()) return;
-        cxDBTextEdit7->setProperty("typed", true);
-        *amountBefore = slip().isOpen() ? slip().value(QStringLiteral("ALINAN_UCRET")) : QVariant();
-    });
-    connect(cxDBTextEdit7, &QLineEdit::editingFinished, this, [this, amountBefore] {
-        if (!cxDBTextEdit7->property("typed").toBool()) return;
-        cxDBTextEdit7->setProperty("typed", false);
-        const bool done = ui::runCommand(this, [this, amountBefore] {
-            const QString text = cxDBTextEdit7->text().trimmed();
-            QVariant amount;
-            if (!text.isEmpty()) {
-                const std::optional<txt::Decimal> value = txt::parseDecimal(text, 2);
-                if (!value) {
-                    if (slip().isOpen() && slip().currentRow() >= 0)
-                        slip().setValue(QStringLiteral("ALINAN_UCRET"), *amountBefore);
-                    throw std::runtime_error(
-                        QStringLiteral(
-                            "\"%1\" geçerli bir tutar değil. Alınan ücreti 1.234,50 biçiminde giriniz.")
-                            .arg(text)
-                            .toStdString());
-                }
-                amount = QVariant::fromValue(*value);
-            }
-            if (slip().isOpen()) slip().setValue(QStringLiteral("ALINAN_UCRET"), amount);
-            amountReceivedChanged();
-        });
-        if (!done) m_binder->refresh();
+    // A new amount received is posted at once, so that the database works out what is left.
+    connect(cxDBTextEdit7, &QLineEdit::editingFinished, this, [this] {
+        if (!cxDBTextEdit7->isModified()) return;
+        cxDBTextEdit7->setModified(false);
+        command([] { Frm_DataModule->postSlip(); });
     });
 
-    connect(&slip(), &Dataset::currentChanged, this, &TFrm_Slip_Form::showDates);
-    connect(&slip(), &Dataset::rowsReset, this, &TFrm_Slip_Form::showDates);
-    connect(&slip(), &Dataset::rowChanged, this, &TFrm_Slip_Form::showDates);
-    connect(&slip(), &Dataset::stateChanged, this, &TFrm_Slip_Form::showDates);
+    // The dates show the slip whenever the binder shows it (once per command).
+    connect(m_binder, &FieldBinder::refreshed, this, &TFrm_Slip_Form::showDates);
 
     setStyleSheet(QStringLiteral(
         "QLabel[deskValue=\"true\"] { background: #FFFFFF; border: 1px solid #A5ACB5; padding: 1px 4px; }"
@@ -642,9 +501,13 @@ QWidget* TFrm_Slip_Form::photoPage(QWidget* besidePhoto) {
 
 void TFrm_Slip_Form::bindDate(desk::DeskDateEdit* editor, const QString& field) {
     editor->setProperty("field", field);
-    connect(editor, &QDateTimeEdit::editingFinished, this,
-            [this, editor, field] { dateEdited(editor, field); });
-    connect(editor, &desk::DeskDateEdit::picked, this, [this, editor, field] { dateEdited(editor, field); });
+    // A date left or picked is taken at once (the re-pricing pass shows the new fee); a date
+    // still being typed is taken by the next command.
+    auto taken = [this, editor] {
+        if (!editor->isReadOnly() && editor->isEnabled()) command([] {});
+    };
+    connect(editor, &QDateTimeEdit::editingFinished, this, taken);
+    connect(editor, &desk::DeskDateEdit::picked, this, taken);
 }
 
 void TFrm_Slip_Form::showDates() {
@@ -656,16 +519,30 @@ void TFrm_Slip_Form::showDates() {
     }
 }
 
-void TFrm_Slip_Form::dateEdited(desk::DeskDateEdit* editor, const QString& field) {
-    if (editor->isReadOnly() || !editor->isEnabled()) return;
-    ui::runCommand(this, [this, editor, field] {
-        if (!slip().isOpen()) return;
-        const QDateTime now = editor->value();
-        const QDateTime was = slip().value(field).toDateTime();
-        if (now.isValid() == was.isValid() && (!now.isValid() || now == was)) return;
-        slip().setValue(field, now.isValid() ? QVariant(now) : QVariant());
-        repricingPass();
-    });
+void TFrm_Slip_Form::takeTypedInput() {
+    if (!slip().isOpen() || slip().currentRow() < 0) return;
+    // Every editor is read before anything is written: one unreadable text stops the command
+    // with the slip as it was.
+    std::vector<std::pair<QString, QDateTime>> dates;
+    for (desk::DeskDateEdit* editor : {cxDBDateEdit1, cxDBDateEdit2}) {
+        if (editor->isReadOnly() || !editor->isEnabled()) continue;
+        const auto typed = editor->typedValue();
+        if (!typed) {
+            QLabel* label = captionOf(editor);
+            QString caption = label ? label->text() : editor->accessibleName();
+            caption.remove(u'&');
+            if (caption.endsWith(u':')) caption.chop(1);
+            throw txt::InputError(
+                QStringLiteral("\"%1\" alanındaki \"%2\" okunamadı. Tarihi 31.12.2026 14:30 "
+                               "biçiminde giriniz.")
+                    .arg(caption.trimmed(), editor->text().trimmed())
+                    .toStdString());
+        }
+        dates.emplace_back(editor->property("field").toString(), *typed);
+    }
+    m_binder->commit();
+    for (const auto& [field, value] : dates)
+        Frm_DataModule->setSlipDate(field, value);
 }
 
 // --- Shared steps -------------------------------------------------------------------------------
@@ -679,77 +556,36 @@ void TFrm_Slip_Form::openSlipForm() {
     cb1->setChecked(IniFile::readValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"),
                                        QStringLiteral("Yazdir")) == QLatin1String("True"));
     cxPageControl1->setCurrentIndex(0);
-    showDates();
     m_binder->refresh();
 }
 
-void TFrm_Slip_Form::postSlip() {
-    Dataset& s = slip();
-    if (!s.isOpen()) return;
-    m_binder->commit();
-    s.edit();
-    s.post();
-    s.edit();
-}
-
-void TFrm_Slip_Form::repricingPass() {
-    if (!slip().isOpen()) return;
-    postSlip();
-    Dataset& l = lines();
-    if (!l.isOpen()) return;
-    if (l.isEditing()) l.post();
-    l.fetchAll();
-    if (l.rowCount() == 0) return;
-    const int keep = l.currentRow();
-    for (l.first(); !l.eof(); l.next()) {
-        l.edit();
-        const QVariant guncel = l.value(QStringLiteral("GUNCEL"));
-        if (!guncel.isNull()) l.setValue(QStringLiteral("GUNCEL"), guncel.toLongLong() + 1);
-        l.post(); // every line is written, so the database prices each one again
-    }
-    l.moveTo(keep);
-    slip().edit();
-    slip().cancel(); // nothing is pending after the post above; re-read the row as stored
-    slip().refreshRow();
-    slip().edit();
-}
-
-void TFrm_Slip_Form::amountReceivedChanged() {
-    if (!slip().isOpen()) return;
-    postSlip();
+bool TFrm_Slip_Form::command(const std::function<void()>& operation) {
+    const FieldBinder::Hold hold(m_binder);
+    const bool done = ui::runCommand(this, [this, &operation] {
+        takeTypedInput();
+        operation();
+    });
+    // A refused or failed command leaves the slip as it was, and the editors show it so.
+    if (!done) m_binder->refresh();
+    return done;
 }
 
 void TFrm_Slip_Form::saveAndClose(const std::function<void()>& beforeCommit) {
-    ui::runCommand(this, [this, &beforeCommit] {
-        m_binder->commit();
+    const bool saved = command([&beforeCommit] {
         beforeCommit();
-        saveChanges(Frm_DataModule->Tr_Edit, {&slip(), &lines()});
-        m_finished = true;
+        Frm_DataModule->saveSlip();
     });
-    if (m_finished) close();
+    if (saved) close();
 }
 
 void TFrm_Slip_Form::cancelAndClose() {
-    ui::runCommand(this, [this] {
-        cancelChanges(Frm_DataModule->Tr_Edit, {&slip(), &lines()});
-        m_finished = true;
-    });
-    if (m_finished) close();
+    // What is typed but not taken is dropped with the rest: nothing of it is read.
+    if (ui::runCommand(this, [] { Frm_DataModule->cancelSlip(); })) close();
 }
 
 void TFrm_Slip_Form::closeEvent(QCloseEvent* event) {
-    // Any close but "Kaydet" and "İptal" drops the visit's changes, as "İptal" does: a close
-    // that ends no transaction would leave them to whoever commits next.
-    if (!m_finished) {
-        ui::runCommand(this, [this] {
-            cancelChanges(Frm_DataModule->Tr_Edit, {&slip(), &lines()});
-            m_finished = true;
-        });
-        if (!m_finished) {
-            event->ignore();
-            return;
-        }
-    }
+    // Any close but "Kaydet" drops the visit's changes, as "İptal" does: a close that ends no
+    // unit of work would leave them to whoever commits next.
     closingSteps();
     event->accept();
 }
@@ -766,13 +602,7 @@ void TFrm_Slip_Form::closingSteps() {
     }
     m_binder->disconnect();
     disconnect(&slip(), nullptr, this, nullptr);
-    for (Dataset* d : {&Frm_DataModule->Tbl_Emanet_Fis_Satir, &Frm_DataModule->Tbl_Emanet_Fis,
-                       &Frm_DataModule->Tbl_Grd_Cinsi}) {
-        try {
-            d->close();
-        } catch (...) {
-        }
-    }
+    Frm_DataModule->endSlipVisit();
     resetFlags();
 }
 

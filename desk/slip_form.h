@@ -6,6 +6,7 @@
 // grid, the totals strip, the notes and photo tabs, the bottom bar's save and cancel buttons,
 // the print-on-save box, the re-pricing pass and the save and cancel conventions of a slip.
 
+#include "desk/photo_area.h"
 #include "platform/ui/datetimeedit.h"
 
 #include <QDialog>
@@ -73,39 +74,6 @@ private:
 
     DatasetModel* m_model;
     QSortFilterProxyModel* m_sorted;
-};
-
-// The photograph of the slip: shown stretched to the area's size; its context menu cuts,
-// copies, pastes, deletes, loads from a file and saves to a file. Every change of the picture
-// made by the user or handed over from elsewhere sends `pictureChanged`.
-class PhotoArea : public QWidget {
-    Q_OBJECT
-public:
-    explicit PhotoArea(QWidget* parent = nullptr);
-
-    const QImage& image() const { return m_image; }
-    bool isEmpty() const { return m_image.isNull(); }
-    // Shows a picture without counting it as a change (the stored photograph at opening).
-    void showStored(const QImage& image);
-    // Puts a picture in (a change).
-    void setImage(const QImage& image);
-    bool loadFromFile(const QString& path);
-    bool saveToFile(const QString& path) const;
-    void cut();
-    void copy() const;
-    void paste();
-    void remove();
-
-signals:
-    void pictureChanged();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QImage m_image;
 };
 
 } // namespace desk
@@ -184,19 +152,15 @@ protected:
     // --- Shared steps ------------------------------------------------------------------------
     // Opening: the folder Resimler, the stored photograph, the print-on-save box, first tab.
     void openSlipForm();
-    // Writes what the editors hold into the slip, puts it into edit state, posts it and puts it
-    // back into edit state.
-    void postSlip();
-    // After a date of the slip changed: post the slip, raise GUNCEL of every line (the database
-    // prices each line again) and re-read the slip row when it has lines.
-    void repricingPass();
-    // The amount received changed: post the slip so that the database recomputes KALAN_TUTAR.
-    void amountReceivedChanged();
-    // "Kaydet": `beforeCommit` runs the window's own steps; then every pending edit of slip and
-    // line is posted, Tr_Edit commits with commit-retaining and the window closes.
+    // Runs one command of the window inside the standard error guard: first what the operator
+    // has typed into the editors is taken into the slip (text that is no value is refused with
+    // a message naming the field, and nothing runs), then `operation`. The editors show the
+    // slip once, at the end. Returns whether the command ran to its end.
+    bool command(const std::function<void()>& operation);
+    // "Kaydet": `beforeCommit` runs the window's own steps; then the slip is saved and the window
+    // closes. An error leaves the slip unsaved and the window open.
     void saveAndClose(const std::function<void()>& beforeCommit);
-    // "İptal": cancel the edits of slip and lines, roll Tr_Edit back with rollback-retaining,
-    // close.
+    // "İptal": every change of the visit is dropped and the window closes.
     void cancelAndClose();
     // Closing steps the window adds (its flags); runs after the common ones.
     virtual void resetFlags() = 0;
@@ -211,10 +175,9 @@ protected:
 private:
     void bindDate(desk::DeskDateEdit* editor, const QString& field);
     void showDates();
-    void dateEdited(desk::DeskDateEdit* editor, const QString& field);
+    void takeTypedInput();
     void closingSteps();
 
     QString m_printIni;
-    bool m_finished = false; // "Kaydet" or "İptal" has ended the visit
     bool m_closingDone = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/dataset/dataset.h"
 
+#include "platform/text/formats.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -472,13 +474,13 @@ QVariant Dataset::value(const QString& name) const {
 
 QString Dataset::displayText(int row, int field) const {
     if (field < 0 || field >= static_cast<int>(m_fields.size())) return {};
-    return formatValue(value(row, field), m_fields[static_cast<size_t>(field)].displayFormat);
+    return txt::formatValue(value(row, field), m_fields[static_cast<size_t>(field)].displayFormat);
 }
 
 QString Dataset::displayText(const QString& name) const {
     const int column = fieldIndex(name);
     if (column < 0) return {};
-    return formatValue(value(name), m_fields[static_cast<size_t>(column)].displayFormat);
+    return txt::formatValue(value(name), m_fields[static_cast<size_t>(column)].displayFormat);
 }
 
 void Dataset::setValue(const QString& name, const QVariant& v) {

@@ -199,8 +199,8 @@ private:
     State m_state = State::Inactive;
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldIndex; // upper-case name -> index
-    std::vector<Row> m_rows;    // stored rows in server order (plus inserted ones)
-    std::vector<int> m_visible; // stored indexes of the rows that pass the filter
+    std::vector<Row> m_rows;          // stored rows in server order (plus inserted ones)
+    std::vector<int> m_visible;       // stored indexes of the rows that pass the filter
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
@@ -224,7 +224,3 @@ void saveChanges(fb::Transaction& transaction, std::initializer_list<Dataset*> d
 // The cancel convention: cancel every edit, then roll back with rollback-retaining, which also
 // undoes rows posted earlier in the same unit of work.
 void cancelChanges(fb::Transaction& transaction, std::initializer_list<Dataset*> datasets);
-
-// Formats a value with a display format of the kinds above; the separators are the program's
-// ("." for thousands, "," for decimals).
-QString formatValue(const QVariant& value, const QString& format);

@@ -1,5 +1,7 @@
 #include "platform/dataset/datasetmodel.h"
 
+#include "platform/text/formats.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
@@ -70,7 +72,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole: {
         if (field < 0) return {};
         if (column.format.isEmpty()) return m_dataset->displayText(index.row(), field);
-        return formatValue(m_dataset->value(index.row(), field), column.format);
+        return txt::formatValue(m_dataset->value(index.row(), field), column.format);
     }
     case Qt::EditRole:
         return field < 0 ? QVariant() : m_dataset->value(index.row(), field);

@@ -1,5 +1,7 @@
 #include "platform/dataset/fieldbinder.h"
 
+#include "platform/text/formats.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -11,7 +13,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <stdexcept>
 
 FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), m_dataset(dataset) {
     connect(dataset, &Dataset::currentChanged, this, &FieldBinder::refresh);
@@ -26,7 +27,7 @@ void FieldBinder::bind(QWidget* editor, const QString& field) {
     m_bindings.push_back({editor, field});
     const Binding binding = m_bindings.back();
     auto writer = [this, binding] {
-        if (!m_updating) write(binding);
+        if (!m_updating) writeQuietly(binding);
     };
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         connect(e, &QLineEdit::editingFinished, this, writer);
@@ -48,14 +49,40 @@ void FieldBinder::bind(QWidget* editor, const QString& field) {
 
 void FieldBinder::refresh() {
     if (m_writing) return; // one editor's value going in must not overwrite what the others hold
+    if (m_holds > 0) {
+        m_refreshDue = true;
+        return;
+    }
+    m_refreshDue = false;
     for (const Binding& b : m_bindings)
         show(b);
+    emit refreshed();
+}
+
+FieldBinder::Hold::Hold(FieldBinder* binder) : m_binder(binder) {
+    ++m_binder->m_holds;
+}
+
+FieldBinder::Hold::~Hold() {
+    if (!m_binder) return;
+    if (--m_binder->m_holds == 0 && m_binder->m_refreshDue) m_binder->refresh();
 }
 
 void FieldBinder::commit() {
+    std::vector<std::pair<const Binding*, QVariant>> values;
     for (const Binding& b : m_bindings)
-        write(b);
+        if (auto value = read(b)) values.emplace_back(&b, *value);
+    for (const auto& [binding, value] : values)
+        write(*binding, value);
     refresh();
+}
+
+void FieldBinder::writeQuietly(const Binding& binding) {
+    try {
+        if (auto value = read(binding)) write(binding, *value);
+    } catch (const txt::InputError&) {
+        // Left as typed: the next command names the field and refuses it.
+    }
 }
 
 void FieldBinder::show(const Binding& binding) {
@@ -97,53 +124,85 @@ void FieldBinder::show(const Binding& binding) {
     m_updating = false;
 }
 
-void FieldBinder::write(const Binding& binding) {
+namespace {
+
+// The caption the user sees beside an editor: its buddy label without "&" and ":", or its
+// accessible name.
+QString captionOf(const QWidget* editor) {
+    QString caption;
+    if (editor->parentWidget())
+        for (const QLabel* label : editor->parentWidget()->window()->findChildren<QLabel*>())
+            if (label->buddy() == editor) caption = label->text();
+    if (caption.isEmpty()) caption = editor->accessibleName();
+    caption.remove(u'&');
+    caption = caption.trimmed();
+    if (caption.endsWith(u':')) caption.chop(1);
+    return caption.trimmed();
+}
+
+[[noreturn]] void refuse(const QWidget* editor, const QString& text, const QString& expected) {
+    throw txt::InputError(QStringLiteral("\"%1\" alanındaki \"%2\" okunamadı. %3")
+                              .arg(captionOf(editor), text.trimmed(), expected)
+                              .toStdString());
+}
+
+} // namespace
+
+std::optional<QVariant> FieldBinder::read(const Binding& binding) const {
     QWidget* editor = binding.editor;
-    if (!editor || !m_dataset->isOpen() || !m_dataset->hasField(binding.field)) return;
-    if (!editor->isEnabled()) return;
+    if (!editor || !m_dataset->isOpen() || !m_dataset->hasField(binding.field)) return std::nullopt;
+    if (!editor->isEnabled()) return std::nullopt;
     // A change made while an editable dataset holds no row creates its first row.
-    const bool noRow = m_dataset->currentRow() < 0;
-    if (noRow && m_dataset->updateTable().isEmpty()) return;
+    if (m_dataset->currentRow() < 0 && m_dataset->updateTable().isEmpty()) return std::nullopt;
     QVariant value;
     const Field& field = m_dataset->field(binding.field);
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-        if (e->isReadOnly()) return;
-        value = e->text();
+        if (e->isReadOnly()) return std::nullopt;
+        const QString text = e->text();
         if (!e->inputMask().isEmpty()) {
             // A masked editor holds the mask's literal characters even when nothing is typed; a
             // value with positions still open is no value.
-            const QString text = e->text();
             if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
-                value = QString();
-            else if (!e->hasAcceptableInput())
-                throw std::runtime_error(
-                    QStringLiteral("%1: \"%2\" eksik yazılmış. Değeri %3 biçiminde tamamlayınız ya da "
-                                   "Delete tuşuyla tümüyle siliniz.")
-                        .arg(e->accessibleName(), e->displayText(),
-                             QString(e->displayText())
+                return field.isText() ? std::optional<QVariant>(QString())
+                                      : std::optional<QVariant>(QVariant());
+            if (!e->hasAcceptableInput())
+                refuse(
+                    e, e->displayText(),
+                    QStringLiteral("Değeri %1 biçiminde tamamlayınız ya da Delete tuşuyla tümüyle siliniz.")
+                        .arg(QString(e->displayText())
                                  .replace(QRegularExpression(QStringLiteral("[0-9A-Za-z]")),
-                                          QStringLiteral("_")))
-                        .toStdString());
+                                          QStringLiteral("_"))));
         }
-        if (!field.isText() && !e->text().isEmpty()) {
-            if (field.type == fb::ColumnType::Decimal) {
-                QString plain = e->text();
-                plain.remove(u'.').replace(u',', u'.');
-                value = QVariant::fromValue(txt::Decimal::fromString(plain).value_or(txt::Decimal()));
-            } else if (field.type == fb::ColumnType::Integer) {
-                value = e->text().remove(u'.').toLongLong();
-            }
-        } else if (!field.isText()) {
+        if (field.isText()) {
+            value = text;
+        } else if (text.trimmed().isEmpty()) {
             value = QVariant();
+        } else if (field.type == fb::ColumnType::Decimal) {
+            const auto amount = txt::parseDecimal(text, field.scale);
+            if (!amount)
+                refuse(e, text,
+                       QStringLiteral("Tutarı 1.234,50 biçiminde giriniz (en çok %1 ondalık hane).")
+                           .arg(field.scale));
+            value = QVariant::fromValue(*amount);
+        } else if (field.type == fb::ColumnType::Integer) {
+            const auto number = txt::parseDecimal(text, 0);
+            if (!number) refuse(e, text, QStringLiteral("Bir tam sayı giriniz."));
+            value = number->units();
+        } else if (field.type == fb::ColumnType::Double) {
+            const auto number = txt::parseNumber(text);
+            if (!number) refuse(e, text, QStringLiteral("Sayıyı 1.234,50 biçiminde giriniz."));
+            value = *number;
+        } else {
+            value = text;
         }
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
-        if (e->isReadOnly()) return;
+        if (e->isReadOnly()) return std::nullopt;
         value = e->toPlainText();
     } else if (auto* e = qobject_cast<QTextEdit*>(editor)) {
-        if (e->isReadOnly()) return;
+        if (e->isReadOnly()) return std::nullopt;
         value = e->toPlainText();
     } else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
-        if (e->isReadOnly()) return;
+        if (e->isReadOnly()) return std::nullopt;
         if (e->dateTime() == e->minimumDateTime() && !e->specialValueText().isEmpty())
             value = QVariant();
         else if (field.type == fb::ColumnType::Date)
@@ -154,15 +213,19 @@ void FieldBinder::write(const Binding& binding) {
         value = e->value();
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {
         // A box never ticked over an empty field writes nothing: the field stays empty.
-        if (!e->isChecked() && m_dataset->value(binding.field).isNull()) return;
+        if (!e->isChecked() && m_dataset->value(binding.field).isNull()) return std::nullopt;
         value = field.type == fb::ColumnType::Boolean
                     ? QVariant(e->isChecked())
                     : QVariant(e->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
     } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
         value = e->currentIndex() < 0 ? QVariant() : QVariant(e->currentIndex());
     } else {
-        return;
+        return std::nullopt;
     }
+    return value;
+}
+
+void FieldBinder::write(const Binding& binding, const QVariant& value) {
     const QVariant current = m_dataset->value(binding.field);
     // An editor left empty over an empty field changes nothing; a typed money amount (a txt::Decimal,
     // whose text form QVariant does not know) does.
@@ -170,12 +233,12 @@ void FieldBinder::write(const Binding& binding) {
         value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     const bool unchanged =
         (current.isNull() && emptyValue) ||
-        (!current.isNull() && !value.isNull() && formatValue(current, {}) == formatValue(value, {}) &&
-         current.typeId() == value.typeId());
+        (!current.isNull() && !value.isNull() &&
+         txt::formatValue(current, {}) == txt::formatValue(value, {}) && current.typeId() == value.typeId());
     if (unchanged) return;
     m_writing = true;
     try {
-        if (noRow) m_dataset->edit(); // editing an empty dataset adds its first row
+        if (m_dataset->currentRow() < 0) m_dataset->edit(); // editing an empty dataset adds its first row
         m_dataset->setValue(binding.field, value);
     } catch (...) {
         m_writing = false;

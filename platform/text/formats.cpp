@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVariant>
 
 #include <cmath>
 #include <limits>
@@ -214,6 +215,53 @@ std::optional<ParsedNumber> splitNumber(const QString& text) {
     return n;
 }
 
+// Turns the date notation above into Qt's.
+QString qtDateFormat(const QString& format) {
+    QString out;
+    bool afterHour = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i].toLower();
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run].toLower() == c)
+            ++run;
+        switch (c.unicode()) {
+        case 'd':
+            out += QString(run, u'd');
+            afterHour = false;
+            break;
+        case 'y':
+            out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            afterHour = false;
+            break;
+        case 'h':
+            out += QString(std::min<qsizetype>(run, 2), u'H');
+            afterHour = true;
+            break;
+        case 'n':
+            out += QString(std::min<qsizetype>(run, 2), u'm');
+            afterHour = false;
+            break;
+        case 'm':
+            out += QString(std::min<qsizetype>(run, 4), afterHour ? u'm' : u'M');
+            afterHour = false;
+            break;
+        case 's':
+            out += QString(std::min<qsizetype>(run, 2), u's');
+            afterHour = false;
+            break;
+        default:
+            out += QString(run, format[i]);
+            if (c.isLetter()) {
+                // Other letters are literal text for Qt too.
+                out.insert(out.size() - run, u'\'');
+                out += u'\'';
+            }
+        }
+        i += run;
+    }
+    return out;
+}
+
 } // namespace
 
 bool installApplicationFormats() {
@@ -327,6 +375,40 @@ QString sqlDateTimeText(const QDateTime& value) {
     QString text = formatDate(value.date());
     if (toSecond != QTime(0, 0)) text += u' ' + toSecond.toString(timeFormat());
     return text;
+}
+
+QString formatValue(const QVariant& value, const QString& format) {
+    if (value.isNull() || !value.isValid()) return {};
+    const int type = value.typeId();
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm:ss") : qtDateFormat(format));
+    }
+    if (type == QMetaType::QDate)
+        return value.toDate().toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy")
+                                                        : qtDateFormat(format));
+    if (type == QMetaType::QTime)
+        return value.toTime().toString(format.isEmpty() ? QStringLiteral("HH:mm:ss") : qtDateFormat(format));
+    const bool isDecimal = value.metaType() == QMetaType::fromType<Decimal>();
+    const bool numeric = isDecimal || type == QMetaType::Int || type == QMetaType::LongLong ||
+                         type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::UInt ||
+                         type == QMetaType::ULongLong;
+    if (numeric) {
+        if (!format.isEmpty())
+            return isDecimal ? formatPattern(value.value<Decimal>(), format)
+                   : (type == QMetaType::Double || type == QMetaType::Float)
+                       ? formatPattern(value.toDouble(), format)
+                       : formatPattern(Decimal(value.toLongLong(), 0), format);
+        if (isDecimal) {
+            const Decimal d = value.value<Decimal>();
+            return formatDecimal(d, std::max(d.scale(), 0));
+        }
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            return QString::number(value.toDouble(), 'g', 15).replace(u'.', kDecimalSeparator);
+        return QString::number(value.toLongLong());
+    }
+    if (type == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
 }
 
 } // namespace txt

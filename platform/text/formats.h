@@ -6,13 +6,23 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 #include <optional>
+#include <stdexcept>
 
 // The application-wide formats for numbers, dates and times: "." groups thousands, "," marks
 // decimals, dates read 31.12.2008, times 23:59:59. Every window, report and statement text built
 // from a value uses these functions, so the program never depends on the machine's locale.
 namespace txt {
+
+// Text the user typed that is not a value of the field it was typed into. Its text, in Turkish,
+// names the field and says what the field expects. Commands refuse it as a warning, not as an
+// error of the program.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 inline constexpr QChar kThousandSeparator = u'.';
 inline constexpr QChar kDecimalSeparator = u',';
@@ -68,6 +78,16 @@ std::optional<double> parseNumber(const QString& text);
 // The same, exactly, as a Decimal with `scale` places. Refused when the text has more
 // decimals than `scale` unless they are zeros, or when it does not fit.
 std::optional<Decimal> parseDecimal(const QString& text, int scale);
+
+// The money amounts of the program: grouped thousands, two decimals, a blank after the number.
+inline const QString kMoneyFormat = QStringLiteral(",0.00 ;-,0.00 ");
+
+// A value as text with a display format of the grids and datasets: a number pattern as for
+// formatPattern() for numbers (integers, doubles, Decimals), or a date pattern such as
+// "dd.mm.yyyy HH:mm " (letters d, m, y, h, n, s in any case; "mm" right after an hour is
+// minutes) for dates and times. An empty format gives the value's plain form: dates
+// "dd.MM.yyyy", times "HH:mm:ss", a Decimal with its own places, booleans "True"/"False".
+QString formatValue(const QVariant& value, const QString& format);
 
 // --- Dates and times ---------------------------------------------------------------------------
 

@@ -106,6 +106,18 @@ void DateTimeEdit::focusOutEvent(QFocusEvent* event) {
     if (invalid) reportInvalidText();
 }
 
+std::optional<QDateTime> DateTimeEdit::typedValue() const {
+    QString text = lineEdit()->text();
+    if (isNull() || text.trimmed().isEmpty()) return QDateTime();
+    int position = 0;
+    if (validate(text, position) == QValidator::Acceptable) {
+        const QDateTime shown = dateTimeFromText(text);
+        if (shown.isValid()) return shown;
+    }
+    if (const auto read = txt::parseDateTime(text)) return *read;
+    return std::nullopt;
+}
+
 void DateTimeEdit::reportInvalidText() {
     // The box is shown once the focus change is over, never from inside it.
     QTimer::singleShot(0, this, [this] { warning(this, txt::invalidDateText()); });

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 
+#include <optional>
+
 namespace ui {
 
 // A date-time editor that may be empty. It shows "dd.MM.yyyy HH:mm" (or the display format the
@@ -20,6 +22,9 @@ public:
     QDateTime value() const;
     // An invalid value empties the editor.
     void setValue(const QDateTime& value);
+    // What the editor's text says now, while the user may still be typing: an invalid QDateTime
+    // when it is empty, nothing when the text is no date.
+    std::optional<QDateTime> typedValue() const;
 
     // The earliest date-time the editor holds; anything before it is empty.
     static QDateTime nullDateTime();

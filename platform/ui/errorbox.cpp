@@ -1,5 +1,6 @@
 #include "platform/ui/errorbox.h"
 
+#include "platform/text/formats.h"
 #include "platform/ui/messages.h"
 
 #include <new>
@@ -21,6 +22,10 @@ bool runCommand(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
         return true;
+    } catch (const txt::InputError& refusal) {
+        // Typed text that is no value: a refusal of the user's input, not an error of the program.
+        warning(parent, errorText(refusal));
+        return false;
     } catch (const std::exception& error) {
         text = errorText(error);
     } catch (...) {

@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace ui {
+
+QString applicationTitle() {
+    return QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
+}
 namespace {
 
 MessageHook* g_hook = nullptr;

@@ -13,10 +13,9 @@
 // which answers the boxes without showing them and records each one.
 namespace ui {
 
-// The application title; it also captions the standard error box and the plain boxes.
-inline QString applicationTitle() {
-    return QStringLiteral("Nesko Saklamo 1.0.2");
-}
+// The application title, "name version" as the application object carries them; it also
+// captions the standard error box and the plain boxes.
+QString applicationTitle();
 
 enum class MessageIcon { None, Information, Warning, Stop, Question };
 

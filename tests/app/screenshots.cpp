@@ -35,7 +35,6 @@ void wait(int ms) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ui::applicationTitle());
     ui::installTurkishTranslations(app);
     ui::applySilverLook(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");

@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
     al->cxButton7->click();
     QCoreApplication::processEvents();
 
-    TFrm_Emanet_Ver* ver =
-        DeskFixture::openReturn(id, QDateTime::currentDateTime().addSecs(30 * 3600));
+    TFrm_Emanet_Ver* ver = DeskFixture::openReturn(id, QDateTime::currentDateTime().addSecs(30 * 3600));
     grab(ver, QStringLiteral("emanet_ver"));
     ver->cxButton2->click();
     QCoreApplication::processEvents();

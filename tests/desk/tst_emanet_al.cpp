@@ -212,7 +212,7 @@ private slots:
             QCOMPARE(m_hook->count(), 1);
             QVERIFY2(m_hook->last().text.contains(QStringLiteral("geçerli bir tam sayı değil")),
                      qPrintable(m_hook->last().text));
-            QCOMPARE(m_hook->last().icon, MessageIcon::Stop);
+            QCOMPARE(m_hook->last().icon, MessageIcon::Warning); // a refusal of the input, not an error
             QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), twoHours);
         }
     }

@@ -222,7 +222,11 @@ private slots:
         QTest::keyClick(w->cxDBTextEdit7, Qt::Key_Return);
         QCOMPARE(texts().size(), refused ? 1 : 0);
         if (refused) {
-            QVERIFY(texts().first().contains(QStringLiteral("geçerli bir tutar değil")));
+            QVERIFY2(
+                texts().first().startsWith(QStringLiteral("\"ALINAN ÜCRET\" alanındaki \"%1\" okunamadı. "
+                                                          "Tutarı 1.234,50 biçiminde giriniz")
+                                               .arg(typed)),
+                qPrintable(texts().first()));
             QCOMPARE(w->cxDBTextEdit7->text(), shownBefore);
         }
         QVERIFY(finish(w, w->cxButton7));

@@ -2,6 +2,8 @@
 #include "platform/dataset/fieldbinder.h"
 #include "platform/dataset/query.h"
 
+#include "platform/text/formats.h"
+
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -351,7 +353,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, format);
         QFETCH(QString, text);
-        QCOMPARE(formatValue(value, format), text);
+        QCOMPARE(txt::formatValue(value, format), text);
     }
 };
 

@@ -1,0 +1,264 @@
+// The desk operations of the deposit data module: what the intake and return windows do to a
+// slip, on the shared slip and line datasets inside Tr_Edit.
+#include "data/datamodul.h"
+
+#include "platform/report/ean13.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+const QString kSlipId = QStringLiteral("ID");
+
+} // namespace
+
+QDateTime TFrm_DataModule::expectedReturn(const QDateTime& base, int count, int unit) {
+    const QDateTime from = base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    switch (unit) {
+    case 0:
+        return from.addSecs(qint64(count) * 3600);
+    case 1:
+        return from.addDays(count);
+    case 2:
+        return from.addDays(qint64(count) * 7);
+    case 3:
+        return from.addMonths(count); // a day beyond the month's end becomes its last day
+    default:
+        return {};
+    }
+}
+
+QString TFrm_DataModule::newSlipBarcode() {
+    // Seeded from the clock once, when the first barcode of the run is drawn.
+    static QRandomGenerator generator(quint32(QDateTime::currentMSecsSinceEpoch()));
+    QString code = QStringLiteral("869");
+    for (int i = 0; i < 9; ++i)
+        code += QChar(u'0' + int(generator.bounded(9))); // 0..8: the digit 9 never occurs here
+    return code + QChar(u'0' + Ean13::checkDigit(code));
+}
+
+void TFrm_DataModule::openSlipDatasets() {
+    for (Dataset* d : {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir, &Tbl_Grd_Cinsi})
+        if (!d->isOpen()) d->open();
+}
+
+void TFrm_DataModule::beginVisit(bool newSlip) {
+    m_visit = std::make_unique<UnitOfWork>(
+        Tr_Edit, std::initializer_list<Dataset*>{&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir});
+    m_newSlip = newSlip;
+}
+
+void TFrm_DataModule::readSlipBack() {
+    // Nothing is pending after a post: the row as stored, with what the database computed.
+    Tbl_Emanet_Fis.cancel();
+    Tbl_Emanet_Fis.refreshRow();
+    Tbl_Emanet_Fis.edit();
+}
+
+void TFrm_DataModule::startNewSlip() {
+    openSlipDatasets();
+    Dataset& s = Tbl_Emanet_Fis;
+    if (s.isEditing()) s.cancel();
+    beginVisit(true);
+    try {
+        s.insert(); // never append: that would fetch every slip of the database first
+        s.setValue(QStringLiteral("ALIS_TARIH"), QDateTime::currentDateTime());
+        s.setValue(QStringLiteral("TESLIMAT"), 0);
+        s.post();
+        s.edit();
+    } catch (...) {
+        m_visit.reset(); // nothing of the slip stays behind
+        throw;
+    }
+}
+
+void TFrm_DataModule::numberNewSlip(int count, int unit) {
+    Dataset& s = Tbl_Emanet_Fis;
+    s.setValue(QStringLiteral("EVRAK_NO"), nextSlipNumber());
+    const QDateTime expected =
+        expectedReturn(s.value(QStringLiteral("ALIS_TARIH")).toDateTime(), count, unit);
+    if (expected.isValid()) s.setValue(QStringLiteral("TAHMINI_TESLIM"), expected);
+    s.setValue(QStringLiteral("BARKOD"), newSlipBarcode());
+    repriceSlip();
+}
+
+void TFrm_DataModule::startSlipChange() {
+    openSlipDatasets();
+    beginVisit(false);
+    Tbl_Emanet_Fis.edit();
+}
+
+TFrm_DataModule::Lookup TFrm_DataModule::markReturned(const QString& barcode) {
+    Query& q = Tbl_Genel;
+    q.close();
+    q.clearSql();
+    q.addLine(QStringLiteral("SELECT * FROM emanet_fisi WHERE BARKOD=:P1"));
+    q.setParam(QStringLiteral("P1"), barcode);
+    q.execute();
+    if (q.rowCount() == 0) return Lookup::NotFound;
+    const QVariant slipId = q.value(QStringLiteral("id"));
+
+    // The slips are opened afresh, so that no row read earlier stands in for a slip that
+    // another workstation has deleted since, and the slip is found by its key: a slip the
+    // cursor has not reached is read on its own rather than by walking every slip before it.
+    Dataset& slip = Tbl_Emanet_Fis;
+    if (slip.isEditing()) slip.cancel();
+    slip.close();
+    slip.open();
+    if (!slip.locateKey(slipId)) return Lookup::Gone;
+    if (!Tbl_Emanet_Fis_Satir.isOpen()) Tbl_Emanet_Fis_Satir.open();
+
+    beginVisit(false);
+    Query check(Tr_Edit);
+    try {
+        slip.edit();
+        slip.setValue(QStringLiteral("VERIS_TARIH"), QDateTime::currentDateTime());
+        slip.setValue(QStringLiteral("TESLIMAT"), 1);
+        slip.post();
+        // The update is written by key; when the slip vanished between the move and the post
+        // it changed nothing, and no slip may be reported as marked.
+        check.addLine(QStringLiteral("SELECT ID FROM emanet_fisi WHERE ID=:P1"));
+        check.setParam(QStringLiteral("P1"), slipId);
+        check.execute();
+    } catch (...) {
+        m_visit.reset(); // a refusal of the database: nothing is marked
+        throw;
+    }
+    if (check.rowCount() == 0) {
+        m_visit.reset();
+        slip.close();
+        return Lookup::Gone;
+    }
+    slip.edit();
+    return Lookup::Found;
+}
+
+void TFrm_DataModule::setExpectedReturn(int count, int unit) {
+    Dataset& s = Tbl_Emanet_Fis;
+    const QDateTime expected =
+        expectedReturn(s.value(QStringLiteral("ALIS_TARIH")).toDateTime(), count, unit);
+    if (expected.isValid()) s.setValue(QStringLiteral("TAHMINI_TESLIM"), expected);
+    repriceSlip();
+}
+
+bool TFrm_DataModule::setSlipDate(const QString& field, const QDateTime& value) {
+    Dataset& s = Tbl_Emanet_Fis;
+    const QDateTime was = s.value(field).toDateTime();
+    if (value.isValid() == was.isValid() && (!value.isValid() || value == was)) return false;
+    s.setValue(field, value.isValid() ? QVariant(value) : QVariant());
+    repriceSlip();
+    return true;
+}
+
+void TFrm_DataModule::postSlip() {
+    Dataset& s = Tbl_Emanet_Fis;
+    s.edit();
+    s.post();
+    s.edit();
+}
+
+void TFrm_DataModule::repriceSlip() {
+    postSlip();
+    Dataset& l = Tbl_Emanet_Fis_Satir;
+    if (!l.isOpen()) return;
+    if (l.isEditing()) l.post();
+    l.fetchAll();
+    if (l.rowCount() == 0) return;
+    const int keep = l.currentRow();
+    for (l.first(); !l.eof(); l.next()) {
+        l.edit();
+        const QVariant guncel = l.value(QStringLiteral("GUNCEL"));
+        if (!guncel.isNull()) l.setValue(QStringLiteral("GUNCEL"), guncel.toLongLong() + 1);
+        l.post(); // every line is written, so the database prices each one again
+    }
+    l.moveTo(keep);
+    readSlipBack();
+}
+
+void TFrm_DataModule::newBarcode() {
+    Tbl_Emanet_Fis.setValue(QStringLiteral("BARKOD"), newSlipBarcode());
+    postSlip();
+}
+
+TFrm_DataModule::AddKind TFrm_DataModule::addKind() {
+    Dataset& s = Tbl_Emanet_Fis;
+    if (s.value(QStringLiteral("TAHMINI_TESLIM")).isNull()) return AddKind::NeedsExpectedReturn;
+    Dataset& kinds = Tbl_Grd_Cinsi;
+    if (!kinds.isOpen() || kinds.isEmpty() || kinds.currentRow() < 0) return AddKind::NoKind;
+    const QVariant kindId = kinds.value(kSlipId);
+    postSlip();
+    const QVariant slipId = s.value(kSlipId);
+
+    Dataset& l = Tbl_Emanet_Fis_Satir;
+    if (l.isEditing()) l.post();
+    // The slip's few lines are all read, so a line of this kind is found among them.
+    l.fetchAll();
+    if (l.locate(QStringLiteral("CINSI_ID"), kindId)) {
+        l.edit();
+        const QVariant count = l.value(QStringLiteral("ADET"));
+        l.setValue(QStringLiteral("ADET"), (count.isNull() ? 0 : count.toLongLong()) + 1);
+    } else {
+        l.append();
+        l.setValue(QStringLiteral("EMANET_ID"), slipId);
+        l.setValue(QStringLiteral("CINSI_ID"), kindId);
+    }
+    l.post(); // the database prices the line; the post reads it back
+    readSlipBack();
+    return AddKind::Added;
+}
+
+bool TFrm_DataModule::removeCurrentLine() {
+    Dataset& l = Tbl_Emanet_Fis_Satir;
+    if (!l.isOpen() || l.isEmpty() || l.currentRow() < 0) return false;
+    if (l.isEditing()) l.post();
+    l.remove(); // the whole line, whatever its count
+    if (l.currentRow() >= 0) l.refreshRow();
+    postSlip(); // the slip is written again and read back with its new totals
+    return true;
+}
+
+void TFrm_DataModule::selectLine(int row) {
+    Dataset& l = Tbl_Emanet_Fis_Satir;
+    if (!l.isOpen() || row == l.currentRow()) return;
+    if (l.isEditing()) l.post(); // leaving a line posts it, as moving a dataset does
+    l.moveTo(row);
+}
+
+void TFrm_DataModule::setPhotoName(const QString& name) {
+    Tbl_Emanet_Fis.setValue(QStringLiteral("RESIM"), name.isEmpty() ? QVariant() : QVariant(name));
+    postSlip();
+}
+
+void TFrm_DataModule::setAmountReceived(const std::optional<txt::Decimal>& amount) {
+    Tbl_Emanet_Fis.setValue(QStringLiteral("ALINAN_UCRET"),
+                            amount ? QVariant::fromValue(*amount) : QVariant());
+    postSlip();
+}
+
+void TFrm_DataModule::saveSlip() {
+    for (Dataset* d : {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir})
+        if (d->isEditing()) d->post();
+    if (m_newSlip) storePendingSlipNumber();
+    if (m_visit)
+        m_visit->commit();
+    else
+        Tr_Edit.commitRetaining();
+}
+
+void TFrm_DataModule::cancelSlip() {
+    if (m_visit)
+        m_visit->rollback();
+    else
+        UnitOfWork(Tr_Edit, {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir}).rollback();
+}
+
+void TFrm_DataModule::endSlipVisit() {
+    m_visit.reset(); // a visit neither saved nor cancelled is rolled back here
+    m_newSlip = false;
+    for (Dataset* d : {&Tbl_Emanet_Fis_Satir, &Tbl_Emanet_Fis, &Tbl_Grd_Cinsi}) {
+        try {
+            d->close();
+        } catch (...) {
+        }
+    }
+}
