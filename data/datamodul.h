@@ -90,6 +90,10 @@ public:
     // (VERIS_TARIH, TESLIMAT 1) and posts it, uncommitted. NotFound: no slip has the barcode;
     // Gone: the slip was deleted on another workstation between the search and the mark.
     Lookup markReturned(const QString& barcode);
+    // The same for the slip with `slipId` (a list's row): false when it is gone.
+    bool markReturned(qint64 slipId);
+    // Opens the stored slip with `slipId` for change in the intake window; false when it is gone.
+    bool openSlipForChange(qint64 slipId);
 
     // TAHMINI_TESLIM = `count` units of `unit` after ALIS_TARIH; then the lines are priced again.
     void setExpectedReturn(int count, int unit);
@@ -137,6 +141,7 @@ public:
 
 private:
     void openSlipDatasets();
+    bool locateSlip(qint64 slipId);
     void beginVisit(bool newSlip);
     void readSlipBack();
 

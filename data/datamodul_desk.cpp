@@ -96,8 +96,10 @@ TFrm_DataModule::Lookup TFrm_DataModule::markReturned(const QString& barcode) {
     q.setParam(QStringLiteral("P1"), barcode);
     q.execute();
     if (q.rowCount() == 0) return Lookup::NotFound;
-    const QVariant slipId = q.value(QStringLiteral("id"));
+    return markReturned(q.value(QStringLiteral("id")).toLongLong()) ? Lookup::Found : Lookup::Gone;
+}
 
+bool TFrm_DataModule::locateSlip(qint64 slipId) {
     // The slips are opened afresh, so that no row read earlier stands in for a slip that
     // another workstation has deleted since, and the slip is found by its key: a slip the
     // cursor has not reached is read on its own rather than by walking every slip before it.
@@ -105,10 +107,20 @@ TFrm_DataModule::Lookup TFrm_DataModule::markReturned(const QString& barcode) {
     if (slip.isEditing()) slip.cancel();
     slip.close();
     slip.open();
-    if (!slip.locateKey(slipId)) return Lookup::Gone;
-    if (!Tbl_Emanet_Fis_Satir.isOpen()) Tbl_Emanet_Fis_Satir.open();
+    return slip.locateKey(slipId);
+}
 
+bool TFrm_DataModule::openSlipForChange(qint64 slipId) {
+    if (!locateSlip(slipId)) return false;
+    startSlipChange();
+    return true;
+}
+
+bool TFrm_DataModule::markReturned(qint64 slipId) {
+    if (!locateSlip(slipId)) return false;
+    openSlipDatasets();
     beginVisit(false);
+    Dataset& slip = Tbl_Emanet_Fis;
     Query check(Tr_Edit);
     try {
         slip.edit();
@@ -127,10 +139,10 @@ TFrm_DataModule::Lookup TFrm_DataModule::markReturned(const QString& barcode) {
     if (check.rowCount() == 0) {
         m_visit.reset();
         slip.close();
-        return Lookup::Gone;
+        return false;
     }
     slip.edit();
-    return Lookup::Found;
+    return true;
 }
 
 void TFrm_DataModule::setExpectedReturn(int count, int unit) {

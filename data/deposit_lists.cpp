@@ -101,32 +101,4 @@ void DepositList::close() {
     Tbl_Liste.close();
 }
 
-bool openSlipForChange(TFrm_DataModule& dm, qint64 slipId) {
-    Dataset& slip = dm.Tbl_Emanet_Fis;
-    if (slip.isEditing()) slip.cancel();
-    // Read afresh, so that a slip deleted meanwhile is not found in rows read earlier.
-    slip.close();
-    slip.open();
-    if (!slip.locateKey(slipId)) return false;
-    for (Dataset* d : {&dm.Tbl_Emanet_Fis_Satir, &dm.Tbl_Grd_Cinsi})
-        if (!d->isOpen()) d->open();
-    slip.edit();
-    return true;
-}
-
-bool markReturned(TFrm_DataModule& dm, qint64 slipId) {
-    if (!openSlipForChange(dm, slipId)) return false;
-    Dataset& slip = dm.Tbl_Emanet_Fis;
-    slip.setValue(QStringLiteral("VERIS_TARIH"), QDateTime::currentDateTime());
-    slip.setValue(QStringLiteral("TESLIMAT"), 1);
-    try {
-        slip.post();
-    } catch (...) {
-        slip.cancel();
-        throw;
-    }
-    slip.edit();
-    return true;
-}
-
 } // namespace deposit_lists

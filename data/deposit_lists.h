@@ -66,13 +66,4 @@ private:
     ListKind m_kind;
 };
 
-// Puts the slip `slipId` into edit state in the data module's Tbl_Emanet_Fis (read afresh),
-// with its lines and the kinds open, for a desk window to change it. Returns false, changing
-// nothing, when the slip no longer exists.
-bool openSlipForChange(TFrm_DataModule& dm, qint64 slipId);
-// Hands the slip back now: as openSlipForChange, then VERIS_TARIH now and TESLIMAT 1, posted
-// in Tr_Edit without a commit, and the slip back in edit state for the return window. Returns
-// false, changing nothing, when the slip no longer exists.
-bool markReturned(TFrm_DataModule& dm, qint64 slipId);
-
 } // namespace deposit_lists

@@ -12,6 +12,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/layoutstore.h"
 #include "platform/grid/textfold.h"
+#include "platform/text/formats.h"
 #include "platform/ui/datetimeedit.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
@@ -446,7 +447,7 @@ void TFrm_Liste::applySearch() {
             if (!text) {
                 const QVariant value = ds.storedValue(row, c.field);
                 text = grid::foldCase(c.inOut ? inOutText(value)
-                                              : formatValue(value, ds.fields()[c.field].displayFormat));
+                                              : txt::formatValue(value, ds.fields()[c.field].displayFormat));
             }
             if (!text->contains(c.text)) return false;
         }
@@ -482,7 +483,7 @@ void TFrm_Liste::cxButton3Click() {
         return;
     }
     const std::optional<qint64> id = m_list.currentSlipId();
-    if (!id || !deposit_lists::markReturned(*Frm_DataModule, *id)) return;
+    if (!id || !Frm_DataModule->markReturned(*id)) return;
     emanet_ver::freshReturn = 1;
     TFrm_Emanet_Ver::execute(this);
     rereadList();
@@ -492,7 +493,7 @@ void TFrm_Liste::cxButton25Click() {
     if (!rights::check(this, QStringLiteral("DEGISTIR"))) return;
     if (!hasListRows()) return;
     const std::optional<qint64> id = m_list.currentSlipId();
-    if (!id || !deposit_lists::openSlipForChange(*Frm_DataModule, *id)) return;
+    if (!id || !Frm_DataModule->openSlipForChange(*id)) return;
     openChangeWindow();
     rereadList();
 }
