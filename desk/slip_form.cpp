@@ -538,7 +538,13 @@ void TFrm_Slip_Form::takeTypedInput() {
                     .arg(caption.trimmed(), editor->text().trimmed())
                     .toStdString());
         }
-        dates.emplace_back(editor->property("field").toString(), *typed);
+        const QString field = editor->property("field").toString();
+        // A date whose text is the one the slip's value shows is left as stored, to the second.
+        const QDateTime stored = slip().value(field).toDateTime();
+        if (stored.isValid() && typed->isValid() &&
+            stored.toString(editor->displayFormat()) == editor->text())
+            continue;
+        dates.emplace_back(field, *typed);
     }
     m_binder->commit();
     for (const auto& [field, value] : dates)

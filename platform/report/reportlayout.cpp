@@ -7,9 +7,7 @@
 #include "reporterror.h"
 #include "valueformat.h"
 
-#ifdef EMANET_REPORT_DECIMAL
 #include "platform/text/decimal.h"
-#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,21 +46,17 @@ QVariant ReportLayout::aggregate(const QString& dataset, const QString& field, b
     qint64 whole = 0;
     double floating = 0;
     bool anyFloating = false;
-#ifdef EMANET_REPORT_DECIMAL
     txt::Decimal exact;
     bool anyExact = false;
-#endif
     const int rows = data->rowCount();
     for (int row = 0; row < rows; ++row) {
         const QVariant v = data->value(row, name);
         if (v.isNull() || !v.isValid()) continue;
-#ifdef EMANET_REPORT_DECIMAL
         if (v.metaType() == QMetaType::fromType<txt::Decimal>()) {
             exact = exact + v.value<txt::Decimal>();
             anyExact = true;
             continue;
         }
-#endif
         switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
@@ -73,12 +67,8 @@ QVariant ReportLayout::aggregate(const QString& dataset, const QString& field, b
             anyFloating = true;
         }
     }
-#ifdef EMANET_REPORT_DECIMAL
     if (anyFloating) return floating + double(whole) + (anyExact ? exact.toDouble() : 0.0);
     if (anyExact) return QVariant::fromValue(exact + txt::Decimal::fromInt(whole));
-#else
-    if (anyFloating) return floating + double(whole);
-#endif
     return whole;
 }
 

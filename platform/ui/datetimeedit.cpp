@@ -111,7 +111,8 @@ std::optional<QDateTime> DateTimeEdit::typedValue() const {
     if (isNull() || text.trimmed().isEmpty()) return QDateTime();
     int position = 0;
     if (validate(text, position) == QValidator::Acceptable) {
-        const QDateTime shown = dateTimeFromText(text);
+        // The value as the text shows it: no seconds hidden behind a text without them.
+        const QDateTime shown = QDateTime::fromString(text, displayFormat());
         if (shown.isValid()) return shown;
     }
     if (const auto read = txt::parseDateTime(text)) return *read;

@@ -22,8 +22,8 @@ public:
     QDateTime value() const;
     // An invalid value empties the editor.
     void setValue(const QDateTime& value);
-    // What the editor's text says now, while the user may still be typing: an invalid QDateTime
-    // when it is empty, nothing when the text is no date.
+    // What the editor's text says now, while the user may still be typing, to the precision the
+    // text shows: an invalid QDateTime when it is empty, nothing when the text is no date.
     std::optional<QDateTime> typedValue() const;
 
     // The earliest date-time the editor holds; anything before it is empty.

@@ -126,11 +126,7 @@ TFrm_Emanet_Al* DeskFixture::openNewSlip() {
 }
 
 TFrm_Emanet_Al* DeskFixture::openForChange(qint64 slipId) {
-    TFrm_DataModule& dm = *Frm_DataModule;
-    for (Dataset* d : {&dm.Tbl_Emanet_Fis, &dm.Tbl_Emanet_Fis_Satir, &dm.Tbl_Grd_Cinsi})
-        if (!d->isOpen()) d->open();
-    if (!dm.Tbl_Emanet_Fis.locate(QStringLiteral("ID"), slipId)) return nullptr;
-    dm.Tbl_Emanet_Fis.edit();
+    if (!Frm_DataModule->openSlipForChange(slipId)) return nullptr;
     emanet_al::newSlip = 0;
     auto* window = new TFrm_Emanet_Al;
     window->show();
@@ -139,14 +135,8 @@ TFrm_Emanet_Al* DeskFixture::openForChange(qint64 slipId) {
 
 TFrm_Emanet_Ver* DeskFixture::openReturn(qint64 slipId, const QDateTime& returned) {
     TFrm_DataModule& dm = *Frm_DataModule;
-    for (Dataset* d : {&dm.Tbl_Emanet_Fis, &dm.Tbl_Emanet_Fis_Satir})
-        if (!d->isOpen()) d->open();
-    if (!dm.Tbl_Emanet_Fis.locate(QStringLiteral("ID"), slipId)) return nullptr;
-    dm.Tbl_Emanet_Fis.edit();
-    dm.Tbl_Emanet_Fis.setValue(QStringLiteral("VERIS_TARIH"), returned);
-    dm.Tbl_Emanet_Fis.setValue(QStringLiteral("TESLIMAT"), 1);
-    dm.Tbl_Emanet_Fis.post();
-    dm.Tbl_Emanet_Fis.edit();
+    if (!dm.markReturned(slipId)) return nullptr;
+    dm.setSlipDate(QStringLiteral("VERIS_TARIH"), returned); // the return time the test needs
     emanet_ver::freshReturn = 1;
     auto* window = new TFrm_Emanet_Ver;
     window->show();

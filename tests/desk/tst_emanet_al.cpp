@@ -437,6 +437,99 @@ private slots:
         QCOMPARE(w->captionOf(w->ed1)->text(), QStringLiteral("Barkod Kodu:"));
         QCOMPARE(w->cxDBTextEdit10->accessibleName(), QStringLiteral("Emanet Alan"));
     }
+
+    // What the operator typed is taken by the command that follows it, even when the mouse goes
+    // straight to a button (no Enter, no focus change): a readable amount is stored exactly as
+    // it reads; an unreadable one is refused naming the field, nothing is committed, the window
+    // stays open and shows the amount the slip holds.
+    void typedAmountThenSave_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("comma decimal") << "12,5"
+                                       << "12.50";
+        QTest::newRow("grouped") << "1.234,50"
+                                 << "1234.50";
+        QTest::newRow("whole") << "12"
+                               << "12.00";
+        QTest::newRow("point as decimal") << "12.5"
+                                          << "";
+        QTest::newRow("letters") << "abc"
+                                 << "";
+        QTest::newRow("twenty digits") << "12345678901234567890"
+                                       << "";
+    }
+    void typedAmountThenSave() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QVariant before = m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI"));
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QPointer<TFrm_Emanet_Al> window(w);
+        add(w, QStringLiteral("Valiz"));
+        m_hook->clear();
+        w->cxDBTextEdit7->setFocus();
+        QTest::keyClicks(w->cxDBTextEdit7, typed);
+        QTest::mouseClick(w->cxButton7, Qt::LeftButton);
+        if (stored.isEmpty()) {
+            QCOMPARE(m_hook->count(), 1);
+            QVERIFY2(m_hook->last().text.startsWith(
+                         QStringLiteral("\"ALINAN ÜCRET\" alanındaki \"%1\" okunamadı.").arg(typed)),
+                     qPrintable(m_hook->last().text));
+            QVERIFY(!window.isNull());
+            QVERIFY(slip().value(QStringLiteral("ALINAN_UCRET")).isNull());
+            QCOMPARE(w->cxDBTextEdit7->text(), QString());
+            QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")), before);
+            QVERIFY(finish(w, w->cxButton2));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return window.isNull(); }));
+        QCOMPARE(m_hook->count(), 0);
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral("SELECT CAST(ALINAN_UCRET AS VARCHAR(20)) || '|' || "
+                                             "CAST(TUTAR - ALINAN_UCRET AS VARCHAR(20)) || '|' || "
+                                             "CAST(KALAN_TUTAR AS VARCHAR(20)) FROM EMANET_FISI "
+                                             "WHERE ID = (SELECT MAX(ID) FROM EMANET_FISI)"))
+                     .toString()
+                     .section(u'|', 0, 0),
+                 stored);
+        const QStringList parts =
+            m_desk
+                ->scalar(QStringLiteral("SELECT CAST(TUTAR - ALINAN_UCRET AS VARCHAR(20)) || '|' || "
+                                        "CAST(KALAN_TUTAR AS VARCHAR(20)) FROM EMANET_FISI "
+                                        "WHERE ID = (SELECT MAX(ID) FROM EMANET_FISI)"))
+                .toString()
+                .split(u'|');
+        QCOMPARE(parts.value(1), parts.value(0)); // what is left follows the amount stored
+    }
+
+    // A date typed into the expected return and then "Emanet Ekle >>" with the mouse: the item
+    // is priced for the typed date. A half-typed date is refused, and nothing is added.
+    void typedDateThenAdd() {
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        const QDateTime intake = slip().value(QStringLiteral("ALIS_TARIH")).toDateTime();
+        const QDateTime typed(intake.date().addDays(2), QTime(intake.time().hour(), intake.time().minute()));
+        w->cxDBDateEdit2->setFocus();
+        w->cxDBDateEdit2->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(w->cxDBDateEdit2, typed.toString(QStringLiteral("ddMMyyyyHHmm")));
+        QCOMPARE(w->cxDBDateEdit2->text(), typed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        m_hook->clear();
+        add(w, QStringLiteral("Valiz"));
+        QCOMPARE(m_hook->count(), 0);
+        QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), typed);
+        QCOMPARE(shownLines().value(QStringLiteral("Valiz")), 1);
+        QVERIFY(slip().value(QStringLiteral("TAHMINI_GUN")).toInt() >= 2);
+
+        w->cxDBDateEdit2->setFocus();
+        w->cxDBDateEdit2->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(w->cxDBDateEdit2, Qt::Key_Backspace); // the day erased: no date
+        QVERIFY(!w->cxDBDateEdit2->typedValue());
+        add(w, QStringLiteral("Çanta"));
+        QCOMPARE(m_hook->count(), 1);
+        QVERIFY2(m_hook->last().text.startsWith(QStringLiteral("\"Geri Alış Tarih/Saat\" alanındaki")),
+                 qPrintable(m_hook->last().text));
+        QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), typed);
+        QVERIFY(!shownLines().contains(QStringLiteral("Çanta")));
+        QVERIFY(finish(w, w->cxButton2));
+    }
 };
 
 QTEST_MAIN(TestEmanetAl)

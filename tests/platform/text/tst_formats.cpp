@@ -116,6 +116,8 @@ private slots:
         QTest::newRow("empty") << "" << false << qint64(0) << false;
         QTest::newRow("sign only") << "-" << false << qint64(0) << false;
         QTest::newRow("overflow") << "999999999999999999999" << false << qint64(0) << true;
+        QTest::newRow("twenty digits") << "12345678901234567890" << false << qint64(0) << true;
+        QTest::newRow("whole number") << "12" << true << qint64(1200) << true;
     }
 
     void parsing() {
