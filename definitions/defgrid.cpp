@@ -98,7 +98,7 @@ bool EditableDatasetModel::setData(const QModelIndex& index, const QVariant& val
         d->currentRow() == index.row() ? d->value(field) : d->value(index.row(), d->fieldIndex(field));
     const bool same = (current.isNull() && value.isNull()) ||
                       (!current.isNull() && !value.isNull() && current.typeId() == value.typeId() &&
-                       formatValue(current, {}) == formatValue(value, {}));
+                       txt::formatValue(current, {}) == txt::formatValue(value, {}));
     // An editor left as it was neither moves the dataset nor puts a row into editing (editors
     // hand their text over also when the grid merely moves on).
     if (same) return true;
@@ -151,7 +151,7 @@ void DefinitionDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         // A number is edited in the form it is shown in, without the trailing blank.
         const QString text = column.kind == GridColumn::Kind::Number
-                                 ? formatValue(value, column.format).trimmed()
+                                 ? txt::formatValue(value, column.format).trimmed()
                                  : (value.isNull() ? QString() : value.toString());
         if (line->text() != text) line->setText(text);
     }

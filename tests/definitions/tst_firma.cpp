@@ -150,7 +150,7 @@ private slots:
                                                  << "Bu firma kodu başka bir firmada da var";
         QTest::newRow("half-typed mobile number") << "YENI"
                                                   << "53212"
-                                                  << "Gsm No: \"(532)12_-____\" eksik";
+                                                  << "\"Gsm No\" alanındaki \"(532)12_-____\" okunamadı.";
     }
     void badInputIsRefused() {
         QFETCH(QString, code);
