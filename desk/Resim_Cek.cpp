@@ -1,7 +1,7 @@
 #include "desk/Resim_Cek.h"
 
 #include "desk/modal.h"
-#include "desk/slip_form.h"
+#include "desk/photo_area.h"
 #include "platform/camera/capture.h"
 #include "platform/camera/preview.h"
 #include "platform/text/ini.h"

@@ -1,7 +1,10 @@
 #include "desk/emanet_al.h"
 
+#include "data/customers.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "desk/Resim_Cek.h"
+#include "desk/cari_Sec.h"
 #include "desk/desk_printing.h"
 #include "platform/dataset/datasetmodel.h"
 #include "platform/dataset/fieldbinder.h"
@@ -328,11 +331,13 @@ void TFrm_Emanet_Al::cxButton10Click() {
 }
 
 void TFrm_Emanet_Al::cxButton1Click() {
-    // The previous-customer picker is not part of the program yet; the button opens nothing.
+    const std::optional<Customer> picked = TFrm_CariSec::execute(this);
+    if (!picked) return;
+    command([&picked] { customers::copyToSlip(*Frm_DataModule, *picked); });
 }
 
 void TFrm_Emanet_Al::cxButton4Click() {
-    // The camera window is not part of the program yet; the button opens nothing.
+    if (const std::optional<QImage> still = TFrm_Resim_Cek::execute(this)) cxImage1->setImage(*still);
 }
 
 void TFrm_Emanet_Al::storePhoto() {

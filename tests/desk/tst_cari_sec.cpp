@@ -3,13 +3,16 @@
 #include "data/customers.h"
 #include "data/datamodul.h"
 #include "desk/cari_Sec.h"
+#include "desk/emanet_al.h"
 #include "platform/grid/filterheader.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/messages.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -179,6 +182,52 @@ private slots:
         QTest::mouseClick(picker->cxButton2, Qt::LeftButton);
         QCOMPARE(picker->picked(), std::nullopt);
         QVERIFY(picker->isHidden());
+    }
+
+    // Through the intake window: "Kişi Seç" opens the picker; "Kapat" leaves what was typed,
+    // a picked pair replaces both values on the slip (posted, not committed), and a pick from
+    // a fully filtered list empties them.
+    void intakeWindowTakesThePick() {
+        TFrm_Emanet_Al* al = DeskFixture::openNewSlip();
+        QPointer<TFrm_Emanet_Al> alive(al);
+        al->cxDBTextEdit3->setFocus();
+        QTest::keyClicks(al->cxDBTextEdit3, QStringLiteral("Yazilan Ad"));
+        QTest::keyClicks(al->cxDBTextEdit4, QStringLiteral("99999999990"));
+        const QVariant id = Frm_DataModule->Tbl_Emanet_Fis.value(QStringLiteral("ID"));
+        auto stored = [&](const char* field) {
+            return DeskFixture::ownScalar(QStringLiteral("SELECT %1 FROM EMANET_FISI WHERE ID = :ID").arg(QLatin1String(field)),
+                                          {{QStringLiteral("ID"), id}});
+        };
+
+        QTimer::singleShot(0, this, [] { QTest::mouseClick(Frm_CariSec->cxButton2, Qt::LeftButton); });
+        QTest::mouseClick(al->cxButton1, Qt::LeftButton);
+        QCOMPARE(al->cxDBTextEdit3->text(), QStringLiteral("Yazilan Ad"));
+        QCOMPARE(al->cxDBTextEdit4->text(), QStringLiteral("99999999990"));
+
+        QTimer::singleShot(0, this, [] {
+            QVERIFY(selectRow(Frm_CariSec, QStringLiteral("İbrahim Işık")));
+            QTest::mouseClick(Frm_CariSec->cxButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(al->cxButton1, Qt::LeftButton);
+        QCOMPARE(al->cxDBTextEdit3->text(), QStringLiteral("İbrahim Işık"));
+        QCOMPARE(al->cxDBTextEdit4->text(), QStringLiteral("22222222220"));
+        QCOMPARE(stored("ADI_SOYADI").toString(), QStringLiteral("İbrahim Işık"));
+        QCOMPARE(stored("TC_NO").toString(), QStringLiteral("22222222220"));
+        QVERIFY(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"),
+                               {{QStringLiteral("ID"), id}}).toInt() == 0); // not committed
+
+        QTimer::singleShot(0, this, [] {
+            QTest::keyClicks(Frm_CariSec->cxGrid2->filterHeader()->editor(0), QStringLiteral("xyz"));
+            QTest::mouseClick(Frm_CariSec->cxButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(al->cxButton1, Qt::LeftButton);
+        QVERIFY(al->cxDBTextEdit3->text().isEmpty());
+        QVERIFY(al->cxDBTextEdit4->text().isEmpty());
+        QVERIFY(stored("ADI_SOYADI").isNull());
+        QVERIFY(stored("TC_NO").isNull());
+
+        QTest::mouseClick(al->cxButton2, Qt::LeftButton); // "İptal"
+        QVERIFY(QTest::qWaitFor([&] { return alive.isNull(); }));
     }
 
     void emptyList() {

@@ -1,13 +1,17 @@
+#include "deskfixture.h"
+
+#include "shell/folders.h"
 #include "desk/Resim_Cek.h"
+#include "desk/emanet_al.h"
 #include "desk/slip_form.h"
 #include "platform/camera/capture.h"
 #include "platform/camera/preview.h"
 #include "platform/camera/standin.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
-#include "shell/folders.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -182,6 +186,40 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return alive.isNull(); }));
         QCOMPARE(stored(), QStringLiteral("1"));
         QCOMPARE(m_cameras->connectedDevice(), -1);
+    }
+
+    // Through the intake window: the still handed over fills its photo area, which counts as a
+    // change; "&Kapat" leaves the photo area as it was; a hand-over without a grab empties it.
+    void handOverIntoIntakeWindow() {
+        DeskFixture desk;
+        QVERIFY(desk.isValid());
+        store(QStringLiteral("0"));
+        TFrm_Emanet_Al* al = DeskFixture::openNewSlip();
+        QPointer<TFrm_Emanet_Al> alive(al);
+        al->cxPageControl1->setCurrentIndex(2);
+
+        QTimer::singleShot(0, this, [] {
+            QTest::mouseClick(Frm_Resim_Cek->cxButton5, Qt::LeftButton);
+            QTest::mouseClick(Frm_Resim_Cek->cxButton2, Qt::LeftButton);
+        });
+        QTest::mouseClick(al->cxButton4, Qt::LeftButton);
+        QCOMPARE(al->cxImage1->image(), m_cameras->frame(0, 1));
+        QCOMPARE(emanet_al::photoChanged, 1);
+
+        QTimer::singleShot(0, this, [] {
+            QTest::mouseClick(Frm_Resim_Cek->cxButton5, Qt::LeftButton);
+            QTest::mouseClick(Frm_Resim_Cek->cxButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(al->cxButton4, Qt::LeftButton);
+        QCOMPARE(al->cxImage1->image(), m_cameras->frame(0, 1));
+
+        QTimer::singleShot(0, this, [] { QTest::mouseClick(Frm_Resim_Cek->cxButton2, Qt::LeftButton); });
+        QTest::mouseClick(al->cxButton4, Qt::LeftButton);
+        QVERIFY(al->cxImage1->isEmpty());
+
+        QTest::mouseClick(al->cxButton2, Qt::LeftButton); // "İptal"
+        QVERIFY(QTest::qWaitFor([&] { return alive.isNull(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A machine without a camera: an empty list, nothing connects, grabs keep the still empty.
