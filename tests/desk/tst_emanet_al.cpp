@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/datamodul_rapor.h"
 #include "desk/emanet_al.h"
 #include "platform/report/ean13.h"
 #include "platform/text/ini.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -529,6 +531,56 @@ private slots:
         QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), typed);
         QVERIFY(!shownLines().contains(QStringLiteral("Çanta")));
         QVERIFY(finish(w, w->cxButton2));
+    }
+
+    // "Kaydet" with the print-on-save box ticked prints the slip and the label before the slip is
+    // committed; a report engine error there ends the command: nothing is committed and the
+    // window stays open on the slip.
+    void printOnSave() {
+        const QString rapor = folders::programFolder() + QStringLiteral("/Rapor");
+        QVERIFY(QDir().mkpath(rapor));
+        const QString shipped = qEnvironmentVariable("EMANET_SOURCE_DIR") + QStringLiteral("/Rapor/");
+        for (const char* name : {"Barkod.fr3", "Barkod2.fr3"}) {
+            QFile::remove(rapor + u'/' + QLatin1String(name));
+            QVERIFY(QFile::copy(shipped + QLatin1String(name), rapor + u'/' + QLatin1String(name)));
+        }
+        QTemporaryDir out;
+        Report& report = Frm_DataModule_Rapor->frxReport1;
+        const QVariant before = m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI"));
+
+        // A broken label template: the error box, nothing committed, the window open.
+        QFile broken(rapor + QStringLiteral("/Barkod2.fr3"));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("<bozuk");
+        broken.close();
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QPointer<TFrm_Emanet_Al> window(w);
+        add(w, QStringLiteral("Valiz"));
+        w->cb1->setChecked(true);
+        report.setPrintOutputFile(out.filePath(QStringLiteral("broken.pdf")));
+        m_hook->clear();
+        QTest::mouseClick(w->cxButton7, Qt::LeftButton);
+        QCOMPARE(m_hook->count(), 1);
+        QCOMPARE(m_hook->last().icon, MessageIcon::Stop);
+        QVERIFY(!window.isNull());
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")), before);
+        QCOMPARE(fisNo().toString(), QStringLiteral("000041"));
+
+        // The template mended, the same visit saves and prints slip and label.
+        QFile::remove(rapor + QStringLiteral("/Barkod2.fr3"));
+        QVERIFY(QFile::copy(shipped + QStringLiteral("Barkod2.fr3"), rapor + QStringLiteral("/Barkod2.fr3")));
+        const QString pdf = out.filePath(QStringLiteral("slip.pdf"));
+        report.setPrintOutputFile(pdf);
+        QVERIFY(finish(w, w->cxButton7));
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(QFile::exists(out.filePath(QStringLiteral("slip-2.pdf")))); // the label's own job
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")).toLongLong(),
+                 before.toLongLong() + 1);
+        QCOMPARE(fisNo().toString(), QStringLiteral("000042"));
+        report.setPrintOutputFile(QString());
+        QFile::remove(folders::settingsFile(QStringLiteral("BYazdir.ini")));
+        for (const char* name : {"Barkod.fr3", "Barkod2.fr3"})
+            QFile::remove(rapor + u'/' + QLatin1String(name));
     }
 };
 
