@@ -2,6 +2,7 @@
 
 #include "data/datamodul_firma.h"
 #include "data/slipnumber.h"
+#include "platform/text/formats.h"
 
 TFrm_DataModule* Frm_DataModule = nullptr;
 
@@ -44,8 +45,8 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
                                         QStringLiteral("GEN_EMANET_CINSI_ID"));
     Tbl_Emanet_Fis_Satir.setUpdateWritesKey(true);
     Tbl_Emanet_Fis_Satir.setMaster(&Tbl_Emanet_Fis);
-    Tbl_Emanet_Fis_Satir.setDisplayFormat(QStringLiteral("UCRET"), QStringLiteral(",0.0000;-,0.0000"));
-    Tbl_Emanet_Fis_Satir.setDisplayFormat(QStringLiteral("TUTAR"), QStringLiteral(",0.00 ;-,0.00 "));
+    Tbl_Emanet_Fis_Satir.setDisplayFormat(QStringLiteral("UCRET"), txt::kMoneyFormat);
+    Tbl_Emanet_Fis_Satir.setDisplayFormat(QStringLiteral("TUTAR"), txt::kMoneyFormat);
 
     setUpKinds(Tbl_Cinsi, "Tbl_Cinsi", Tr_Tanim);
     setUpKinds(Tbl_Lkp_Cinsi, "Tbl_Lkp_Cinsi", Tr_List);
@@ -56,7 +57,7 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Tarife.setSelectSql(QStringLiteral("select * from tarife"));
     Tbl_Tarife.setUpdateTable(QStringLiteral("TARIFE"), QStringLiteral("ID"),
                               QStringLiteral("GEN_TARIFE_ID"));
-    Tbl_Tarife.setDisplayFormat(QStringLiteral("UCRET"), QStringLiteral(",0.00 ;-,0.00 "));
+    Tbl_Tarife.setDisplayFormat(QStringLiteral("UCRET"), txt::kMoneyFormat);
 
     Tbl_Tanimlar.setObjectName(QStringLiteral("Tbl_Tanimlar"));
     Tbl_Tanimlar.setTransaction(&Tr_Tanim);

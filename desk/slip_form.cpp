@@ -163,9 +163,9 @@ LinesGrid::LinesGrid(QWidget* parent) : DeskGrid(parent) {
         {QStringLiteral("ADET"), QStringLiteral("Adet"), Qt::AlignRight | Qt::AlignVCenter,
          QStringLiteral(",0")},
         {QStringLiteral("UCRET"), QStringLiteral("Birim Fiyat"), Qt::AlignRight | Qt::AlignVCenter,
-         QStringLiteral(",0.0000;-,0.0000")},
+         txt::kMoneyFormat},
         {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), Qt::AlignRight | Qt::AlignVCenter,
-         QStringLiteral(",0.00 ;-,0.00 ")},
+         txt::kMoneyFormat},
         {QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter, {}},
     });
     m_sorted = new QSortFilterProxyModel(this);

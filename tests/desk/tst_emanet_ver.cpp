@@ -154,8 +154,8 @@ private slots:
             const QModelIndex index = w->cxGrid1->model()->index(row, 0);
             prices.insert(index.data().toString(), index.siblingAtColumn(2).data().toString());
         }
-        QCOMPARE(prices, (QMap<QString, QString>{{QStringLiteral("Valiz"), QStringLiteral("50,0000")},
-                                                 {QStringLiteral("Çanta"), QStringLiteral("20,0000")}}));
+        QCOMPARE(prices, (QMap<QString, QString>{{QStringLiteral("Valiz"), QStringLiteral("50,00 ")},
+                                                 {QStringLiteral("Çanta"), QStringLiteral("20,00 ")}}));
         QCOMPARE(m_hook->count(), 1); // "Ücret Alınacak" at the first activation only
     }
 
