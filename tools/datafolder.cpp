@@ -5,25 +5,32 @@
 #include "platform/text/cp1254.h"
 #include "platform/text/ini.h"
 #include "tools/demodata.h"
-#include "tools/forcedwrites.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <optional>
 #include <vector>
 
 namespace {
 
+// The account the databases are made and filled with: the program's own when one is given,
+// so that it owns them.
+QString g_user;
+QString g_password;
+
 fb::ConnectionParams paramsFor(const QString& path) {
     fb::ConnectionParams p;
     p.database = path;
-    p.user = kDbUser;
-    p.password = kDbPassword;
+    p.user = g_user;
+    p.password = g_password;
     return p;
 }
 
-// Removes, in reverse order, the files and folders created so far, unless the job succeeded.
+// Removes, in reverse order, the files, folders and server databases created so far, unless the
+// job succeeded.
 class Undo {
 public:
     Undo() = default;
@@ -32,20 +39,78 @@ public:
     ~Undo() {
         if (m_done) return;
         for (auto it = m_paths.rbegin(); it != m_paths.rend(); ++it) {
-            if (it->second)
+            switch (it->second) {
+            case Kind::Folder:
                 QDir().rmdir(it->first); // only when empty: never removes what someone else put there
-            else
+                break;
+            case Kind::File:
                 QFile::remove(it->first);
+                break;
+            case Kind::ServerDatabase:
+                try {
+                    fb::Attachment::dropDatabase(paramsFor(it->first));
+                } catch (const fb::Error&) {
+                    // Already gone, or never made.
+                }
+                break;
+            }
         }
     }
-    void createdFile(const QString& path) { m_paths.emplace_back(path, false); }
-    void createdFolder(const QString& path) { m_paths.emplace_back(path, true); }
+    void createdFile(const QString& path) { m_paths.emplace_back(path, Kind::File); }
+    void createdFolder(const QString& path) { m_paths.emplace_back(path, Kind::Folder); }
+    void createdServerDatabase(const QString& path) { m_paths.emplace_back(path, Kind::ServerDatabase); }
     void done() { m_done = true; }
 
 private:
-    std::vector<std::pair<QString, bool>> m_paths; // path, is a folder
+    enum class Kind { File, Folder, ServerDatabase };
+    std::vector<std::pair<QString, Kind>> m_paths;
     bool m_done = false;
 };
+
+void createCatalogue(const fb::ConnectionParams& params) {
+    schema::createCatalogue(params);
+}
+void createDeposit(const fb::ConnectionParams& params) {
+    schema::createDeposit(params);
+}
+
+InitError existsRefusal(const QString& what, const QString& path) {
+    return InitError(QStringLiteral("Bu klasörde zaten %1 var: %2\n"
+                                    "Var olan veriler korunmak için hiçbir şey değiştirilmedi.")
+                         .arg(what, QDir::toNativeSeparators(path)));
+}
+
+// Whether a database file exists on the server: the server can only tell by opening it.
+bool existsOnServer(const QString& path) {
+    try {
+        fb::Attachment db;
+        db.open(paramsFor(path));
+        db.close();
+        return true;
+    } catch (const fb::Error& e) {
+        if (e.systemError() == ENOENT) return false;
+        throw;
+    }
+}
+
+// Makes a database through a server. The server refuses to overwrite a file (the refusal
+// `whenExists` is thrown then) and cannot make folders; a half-made database is dropped again.
+void createOnServer(const QString& path, void (*create)(const fb::ConnectionParams&), Undo& undo,
+                    const std::optional<InitError>& whenExists) {
+    try {
+        create(paramsFor(path));
+    } catch (const fb::Error& e) {
+        if (e.systemError() == EEXIST && whenExists) throw *whenExists;
+        if (e.systemError() == ENOENT)
+            throw InitError(QStringLiteral("Sunucuda bu klasör yok ya da sunucu oraya yazamıyor: %1\n"
+                                           "Klasörü sunucuda, sunucunun hesabına ait olarak oluşturun "
+                                           "(scripts/setup-server bunu yapar).")
+                                .arg(fb::serverPath(path)->path.section(u'/', 0, -2)));
+        if (e.systemError() != EEXIST) undo.createdServerDatabase(path);
+        throw;
+    }
+    undo.createdServerDatabase(path);
+}
 
 void requireEncodable(const QString& what, const QString& text) {
     const QString refusal = cp1254::refusalMessage(text);
@@ -131,9 +196,7 @@ QString dataNameFor(const QDateTime& when) {
 }
 
 bool isServerPath(const QString& folder) {
-    // "C:/..." is a drive letter; any other colon names a server.
-    const qsizetype colon = folder.indexOf(u':');
-    return colon > 1;
+    return fb::serverPath(folder).has_value();
 }
 
 QString createCompanyDatabase(const QString& dataFolder, const QDateTime& when) {
@@ -202,8 +265,15 @@ InitResult initialiseDataFolder(const InitOptions& options) {
     if (withAdmin && (options.adminName.isEmpty() || options.adminPassword.isEmpty()))
         throw InitError(QStringLiteral("Yönetici için kullanıcı adı ve şifre boş bırakılamaz."));
 
+    g_user = options.dbUser;
+    g_password = options.dbPassword;
     InitResult result;
-    result.dataDir = QDir::cleanPath(QDir(options.dataDir).absolutePath());
+    const std::optional<fb::ServerPath> server = fb::serverPath(options.dataDir.trimmed());
+    if (server && !server->path.startsWith(u'/'))
+        throw InitError(
+            QStringLiteral("Sunucudaki veri klasörü tam yoluyla verilmeli (sunucu:/srv/emanet)."));
+    result.dataDir = server ? server->server + u':' + QDir::cleanPath(server->path)
+                            : QDir::cleanPath(QDir(options.dataDir).absolutePath());
     result.catalogue = result.dataDir + QStringLiteral("/FIRMA.FDB");
     result.emptyTemplate = result.dataDir + QStringLiteral("/Bos_Data/DATA.FDB");
     const QString programDir = QDir::cleanPath(QDir(options.programDir).absolutePath());
@@ -214,16 +284,19 @@ InitResult initialiseDataFolder(const InitOptions& options) {
     requireEncodable(QStringLiteral("Kullanıcı adı"), options.adminName);
     requireEncodable(QStringLiteral("Şifre"), options.adminPassword);
 
-    if (QFileInfo::exists(result.catalogue))
-        throw InitError(QStringLiteral("Bu klasörde zaten bir firma veritabanı var: %1\n"
-                                       "Var olan veriler korunmak için hiçbir şey değiştirilmedi.")
-                            .arg(QDir::toNativeSeparators(result.catalogue)));
-    if (QFileInfo::exists(result.emptyTemplate))
-        throw InitError(QStringLiteral("Bu klasörde zaten boş veritabanı şablonu var: %1\n"
-                                       "Var olan veriler korunmak için hiçbir şey değiştirilmedi.")
-                            .arg(QDir::toNativeSeparators(result.emptyTemplate)));
+    const InitError catalogueExists = existsRefusal(QStringLiteral("bir firma veritabanı"), result.catalogue);
+    const InitError templateExists =
+        existsRefusal(QStringLiteral("boş veritabanı şablonu"), result.emptyTemplate);
+    try {
+        if (server ? existsOnServer(result.catalogue) : QFileInfo::exists(result.catalogue))
+            throw catalogueExists;
+        if (server ? existsOnServer(result.emptyTemplate) : QFileInfo::exists(result.emptyTemplate))
+            throw templateExists;
+    } catch (const fb::Error& e) {
+        throw InitError(QStringLiteral("Veritabanı hatası: %1").arg(e.message()));
+    }
     const QFileInfo dataInfo(result.dataDir);
-    if (dataInfo.exists() && !dataInfo.isDir())
+    if (!server && dataInfo.exists() && !dataInfo.isDir())
         throw InitError(
             QStringLiteral("Veri klasörü bir dosya: %1").arg(QDir::toNativeSeparators(result.dataDir)));
 
@@ -232,6 +305,10 @@ InitResult initialiseDataFolder(const InitOptions& options) {
     try {
         settings.emplace(result.settingsFile);
         settings->write(kDbSection, kDbKey, result.dataDir);
+        if (!options.dbUser.isEmpty()) {
+            settings->write(kDbSection, kDbUserKey, options.dbUser);
+            settings->write(kDbSection, kDbPasswordKey, options.dbPassword);
+        }
     } catch (const IniError& e) {
         throw InitError(e.message());
     }
@@ -239,13 +316,17 @@ InitResult initialiseDataFolder(const InitOptions& options) {
     // --- The work. On any failure the Undo removes what was created. ---------------------------
     Undo undo;
     try {
-        makeFolder(result.dataDir, undo);
-        makeFolder(result.dataDir + QStringLiteral("/Bos_Data"), undo);
-
-        undo.createdFile(result.catalogue);
-        schema::createCatalogue(result.catalogue);
-        undo.createdFile(result.emptyTemplate);
-        schema::createDeposit(result.emptyTemplate);
+        if (server) {
+            createOnServer(result.catalogue, createCatalogue, undo, catalogueExists);
+            createOnServer(result.emptyTemplate, createDeposit, undo, templateExists);
+        } else {
+            makeFolder(result.dataDir, undo);
+            makeFolder(result.dataDir + QStringLiteral("/Bos_Data"), undo);
+            undo.createdFile(result.catalogue);
+            schema::createCatalogue(paramsFor(result.catalogue));
+            undo.createdFile(result.emptyTemplate);
+            schema::createDeposit(paramsFor(result.emptyTemplate));
+        }
         ensureSettingsRow(result.emptyTemplate);
 
         if (withCompany || withAdmin) {
@@ -253,7 +334,10 @@ InitResult initialiseDataFolder(const InitOptions& options) {
                 result.dataName = createCompanyDatabase(
                     result.dataDir, options.now.isValid() ? options.now : QDateTime::currentDateTime());
                 result.companyDatabase = result.dataDir + u'/' + result.dataName + QStringLiteral(".FDB");
-                undo.createdFile(result.companyDatabase);
+                if (server)
+                    undo.createdServerDatabase(result.companyDatabase);
+                else
+                    undo.createdFile(result.companyDatabase);
             }
 
             fb::Attachment catalogue;
@@ -268,14 +352,17 @@ InitResult initialiseDataFolder(const InitOptions& options) {
         if (options.demo) {
             // Nobody uses the new database yet: fill it without synchronous writes, then
             // switch them on again for the counter.
-            setForcedWrites(result.companyDatabase, false);
+            fb::ConnectionParams params = paramsFor(result.companyDatabase);
+            params.forcedWrites = false;
             fb::Attachment company;
-            company.open(paramsFor(result.companyDatabase));
+            company.open(params);
             result.slips =
                 demo::fill(company, options.now.isValid() ? options.now : QDateTime::currentDateTime());
             schema::refreshStatistics(company);
             company.close();
-            setForcedWrites(result.companyDatabase, true);
+            params.forcedWrites = true;
+            company.open(params);
+            company.close();
         }
 
         settings->save();

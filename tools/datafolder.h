@@ -5,7 +5,9 @@
 
 #include <stdexcept>
 
-// Creates a data folder for the counter: the catalogue FIRMA.FDB, the empty deposit database
+// Creates a data folder for the counter, on this machine or through a Firebird server
+// ("host/port:/srv/emanet": the folders must exist on the server, and the databases are made
+// there by the server itself): the catalogue FIRMA.FDB, the empty deposit database
 // Bos_Data/DATA.FDB from which every company's database is copied, optionally a first company
 // with its own database and a first administrator, and the settings file Ayarlar/Db_Ayar.ini in
 // the program folder that points the program at the data folder.
@@ -28,12 +30,15 @@ struct InitOptions {
     QString companyCode; // empty: no company
     QString adminName;   // empty: no user
     QString adminPassword;
+    QString dbUser; // the database account the program uses; empty: the engine's default
+    QString dbPassword;
     bool demo = false; // kinds, tariffs, settings and slips in the company's database
     QDateTime now;     // the moment the data name and the demo slips are taken from
 };
 
 struct InitResult {
-    QString dataDir;         // absolute, "/" separated: the value written to Db_Ayar.ini
+    QString dataDir;         // absolute, "/" separated (or "host/port:/path" through a server): the
+                             // value written to Db_Ayar.ini
     QString catalogue;       // FIRMA.FDB
     QString emptyTemplate;   // Bos_Data/DATA.FDB
     QString dataName;        // DATA_YOL of the company, empty without one
@@ -46,9 +51,9 @@ struct InitResult {
 inline const QString kDbSection = QStringLiteral("DB_YOL");
 inline const QString kDbKey = QStringLiteral("Veri Tabani Yol");
 
-// The connection account the program itself uses.
-inline const QString kDbUser = QStringLiteral("SYSDBA");
-inline const QString kDbPassword = QStringLiteral("tulipfarm");
+// The database account the program connects with, when one is given.
+inline const QString kDbUserKey = QStringLiteral("Veri Tabani Kullanici");
+inline const QString kDbPasswordKey = QStringLiteral("Veri Tabani Sifre");
 
 // Does the whole job, or throws InitError having removed whatever it had created. It refuses,
 // touching nothing, when the data folder already holds a catalogue or an empty template.

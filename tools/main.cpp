@@ -14,15 +14,20 @@ namespace {
 
 const char* const kUsage =
     "Kullanım: saklamo-init --data KLASÖR [--program KLASÖR] [--company KOD] [--admin AD ŞİFRE] [--demo]\n"
+    "                      [--db-user AD --db-password ŞİFRE]\n"
     "\n"
     "Veri klasörünü hazırlar: FIRMA.FDB (firma ve kullanıcı kataloğu) ve Bos_Data/DATA.FDB (yeni\n"
     "firmaların kopyalandığı boş emanet veritabanı).\n"
     "\n"
-    "  --data KLASÖR       hazırlanacak veri klasörü (yoksa oluşturulur)\n"
+    "  --data KLASÖR       hazırlanacak veri klasörü (yoksa oluşturulur); bir Firebird sunucusundaki\n"
+    "                      klasör için sunucu/port:/klasör (klasör ve Bos_Data sunucuda var olmalı)\n"
     "  --program KLASÖR    Ayarlar/Db_Ayar.ini dosyasının yazılacağı program klasörü\n"
     "                      (verilmezse bu programın bulunduğu klasör)\n"
     "  --company KOD       bu kodla ilk firmayı ve onun veritabanını oluşturur\n"
     "  --admin AD ŞİFRE    bütün yetkileri olan ilk kullanıcıyı oluşturur\n"
+    "  --db-user AD        programın bağlanacağı veritabanı kullanıcısı (veritabanları onun adına\n"
+    "                      oluşturulur; Db_Ayar.ini dosyasına yazılır)\n"
+    "  --db-password ŞİFRE o kullanıcının şifresi (Db_Ayar.ini dosyasına yazılır)\n"
     "  --demo              firmanın veritabanına örnek emanet cinsleri, tarifeler ve son üç ayın\n"
     "                      fişlerini ekler (--company verilmezse firma kodu DEMO olur)\n"
     "\n"
@@ -71,6 +76,12 @@ int main(int argc, char* argv[]) {
         } else if (arg == QLatin1String("--admin")) {
             if (!takeValue(options.adminName) || !takeValue(options.adminPassword))
                 return usageError(QStringLiteral("--admin bir kullanıcı adı ve bir şifre ister."));
+        } else if (arg == QLatin1String("--db-user")) {
+            if (!takeValue(options.dbUser))
+                return usageError(QStringLiteral("--db-user bir veritabanı kullanıcısı ister."));
+        } else if (arg == QLatin1String("--db-password")) {
+            if (!takeValue(options.dbPassword))
+                return usageError(QStringLiteral("--db-password bir şifre ister."));
         } else if (arg == QLatin1String("--demo")) {
             options.demo = true;
         } else {

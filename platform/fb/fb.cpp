@@ -6,6 +6,7 @@
 #include <ibase.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimeZone>
 
@@ -105,17 +106,30 @@ private:
     ThrowStatusWrapper m_wrapper;
 };
 
+// The operating system's error number in a status vector. The embedded engine gives the number;
+// through a server it arrives as the system's text, which is matched against the few numbers the
+// program looks at.
+int systemErrorOf(const ISC_STATUS* vector) {
+    for (const ISC_STATUS* v = vector; v && *v != isc_arg_end && *v != isc_arg_warning;
+         v += *v == isc_arg_cstring ? 3 : 2) {
+        if (v[0] == isc_arg_unix) return static_cast<int>(v[1]);
+        if (v[0] == isc_arg_interpreted && v[1]) {
+            const char* text = reinterpret_cast<const char*>(v[1]);
+            for (int number : {ENOENT, EEXIST, ENOSPC, EACCES, EPERM, EROFS})
+                if (std::strcmp(text, std::strerror(number)) == 0) return number;
+        }
+    }
+    return 0;
+}
+
 // The kind of an engine error, read from every code of its status vector (the first code is
 // often only "deadlock" or "I/O error", with the telling one after it).
 ErrorKind kindOf(const ISC_STATUS* vector) {
     std::set<ISC_STATUS> codes;
-    std::set<ISC_STATUS> systemErrors;
-    for (const ISC_STATUS* v = vector; v && *v != isc_arg_end && *v != isc_arg_warning;) {
-        const ISC_STATUS type = v[0];
-        if (type == isc_arg_gds) codes.insert(v[1]);
-        if (type == isc_arg_unix) systemErrors.insert(v[1]);
-        v += type == isc_arg_cstring ? 3 : 2;
-    }
+    for (const ISC_STATUS* v = vector; v && *v != isc_arg_end && *v != isc_arg_warning;
+         v += *v == isc_arg_cstring ? 3 : 2)
+        if (v[0] == isc_arg_gds) codes.insert(v[1]);
+    const int systemError = systemErrorOf(vector);
     auto any = [&](std::initializer_list<ISC_STATUS> list) {
         return std::any_of(list.begin(), list.end(), [&](ISC_STATUS c) { return codes.count(c) > 0; });
     };
@@ -130,8 +144,8 @@ ErrorKind kindOf(const ISC_STATUS* vector) {
              isc_lost_db_connection, isc_att_shutdown, isc_shutdown}))
         return ErrorKind::ConnectionLost;
     if (any({isc_login})) return ErrorKind::LoginRefused;
-    if (systemErrors.count(ENOSPC)) return ErrorKind::DiskFull;
-    if (any({isc_no_priv}) || systemErrors.count(EACCES) || systemErrors.count(EPERM))
+    if (systemError == ENOSPC) return ErrorKind::DiskFull;
+    if (any({isc_no_priv}) || systemError == EACCES || systemError == EPERM || systemError == EROFS)
         return ErrorKind::NoPermission;
     return ErrorKind::Other;
 }
@@ -144,8 +158,9 @@ Error errorFrom(const IStatus* status) {
     fb_sqlstate(state, vector);
     const int sqlCode = isc_sqlcode(vector);
     const long gds = vector && vector[0] == isc_arg_gds ? static_cast<long>(vector[1]) : 0;
+    const int systemError = systemErrorOf(vector);
     return Error::fromEngine(kindOf(vector), cp1254::decode(QByteArrayView(text)).trimmed(),
-                             QString::fromLatin1(state), sqlCode, gds);
+                             QString::fromLatin1(state), sqlCode, gds, systemError);
 }
 
 // Runs a block of client calls and turns a Firebird exception into our Error.
@@ -164,13 +179,21 @@ QByteArray encodeText(const QString& text) {
     return *bytes;
 }
 
+Credentials& credentials() {
+    static Credentials c;
+    return c;
+}
+
 QByteArray buildDpb(const ConnectionParams& params, bool create, int pageSize) {
+    const Credentials defaults = defaultCredentials();
+    const QString user = !params.user.isEmpty() ? params.user : defaults.user;
+    const QString password =
+        !params.user.isEmpty() || !params.password.isEmpty() ? params.password : defaults.password;
     Status st;
     return guarded([&] {
         Ref<IXpbBuilder> dpb(util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
-        dpb->insertString(&st, isc_dpb_user_name, encodeText(params.user).constData());
-        if (!params.password.isEmpty())
-            dpb->insertString(&st, isc_dpb_password, encodeText(params.password).constData());
+        dpb->insertString(&st, isc_dpb_user_name, encodeText(user).constData());
+        if (!password.isEmpty()) dpb->insertString(&st, isc_dpb_password, encodeText(password).constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1254");
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
@@ -254,6 +277,27 @@ void setTerminationHandler(std::function<void()> handler) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Accounts and paths
+
+void setDefaultCredentials(const Credentials& c) {
+    credentials() = c;
+}
+
+Credentials defaultCredentials() {
+    Credentials c = credentials();
+    if (c.user.isEmpty()) c.user = QStringLiteral("SYSDBA");
+    return c;
+}
+
+std::optional<ServerPath> serverPath(const QString& database) {
+    // A host name of two characters at least, so that a drive letter ("C:/...") stays local.
+    static const QRegularExpression pattern(QStringLiteral("^([^/\\\\:]{2,}(?:/[^/\\\\:]+)?):(.+)$"));
+    const QRegularExpressionMatch match = pattern.match(database);
+    if (!match.hasMatch()) return std::nullopt;
+    return ServerPath{match.captured(1), match.captured(2)};
+}
+
+// ---------------------------------------------------------------------------------------------
 // Error
 
 Error::Error(const QString& message, const QString& sqlState, int sqlCode, long gdsCode)
@@ -261,7 +305,7 @@ Error::Error(const QString& message, const QString& sqlState, int sqlCode, long 
       m_gdsCode(gdsCode) {}
 
 Error Error::fromEngine(ErrorKind kind, const QString& engineText, const QString& sqlState, int sqlCode,
-                        long gdsCode) {
+                        long gdsCode, int systemError) {
     const QString explained = explanation(kind);
     Error error(explained.isEmpty()
                     ? engineText
@@ -269,6 +313,7 @@ Error Error::fromEngine(ErrorKind kind, const QString& engineText, const QString
                 sqlState, sqlCode, gdsCode);
     error.m_engineText = engineText;
     error.m_kind = kind;
+    error.m_systemError = systemError;
     return error;
 }
 
@@ -286,8 +331,8 @@ QString Error::explanation(ErrorKind kind) {
             "Kayıt başka bir kullanıcı tarafından değiştirildi ya da şu anda değiştiriliyor. "
             "İşlem yapılmadı; kaydı yeniden açıp tekrar deneyin.");
     case ErrorKind::ConnectionLost:
-        return QStringLiteral("Veritabanı sunucusu ile bağlantı kesildi. İşlem yapılmadı; bağlantı geri "
-                              "gelince yeniden deneyin, olmazsa programı yeniden başlatın.");
+        return QStringLiteral("Veritabanı sunucusu ile bağlantı kurulamadı ya da kesildi. İşlem yapılmadı. "
+                              "Sunucu yeniden çalışınca programı kapatıp yeniden açın.");
     case ErrorKind::NoPermission:
         return QStringLiteral("Bu işlem için veritabanında yetki yok.");
     case ErrorKind::LoginRefused:
@@ -452,6 +497,18 @@ void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
             provider()->createDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
                                        reinterpret_cast<const unsigned char*>(dpb.constData())));
         att.end([&](IAttachment* a) { a->detach(&st); });
+    });
+}
+
+void Attachment::dropDatabase(const ConnectionParams& params) {
+    const QByteArray dpb = buildDpb(params, false, 0);
+    const QByteArray path = params.database.toUtf8();
+    Status st;
+    guarded([&] {
+        Ref<IAttachment> att(
+            provider()->attachDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
+                                       reinterpret_cast<const unsigned char*>(dpb.constData())));
+        att.end([&](IAttachment* a) { a->dropDatabase(&st); });
     });
 }
 

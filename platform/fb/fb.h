@@ -44,7 +44,7 @@ public:
     // An error the engine reported. Of a kind other than Other, the message is the kind's
     // Turkish explanation with the engine's text below it as the detail.
     static Error fromEngine(ErrorKind kind, const QString& engineText, const QString& sqlState = {},
-                            int sqlCode = 0, long gdsCode = 0);
+                            int sqlCode = 0, long gdsCode = 0, int systemError = 0);
     // The Turkish explanation of a kind (empty for Other).
     static QString explanation(ErrorKind kind);
 
@@ -54,6 +54,8 @@ public:
     QString sqlState() const { return m_sqlState; }
     int sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }
+    // The operating system's error number the engine reported (ENOENT, EEXIST, ...), 0 if none.
+    int systemError() const { return m_systemError; }
 
 private:
     QString m_message;
@@ -62,17 +64,37 @@ private:
     QString m_sqlState;
     int m_sqlCode;
     long m_gdsCode;
+    int m_systemError = 0;
 };
 
 struct ConnectionParams {
     // A local path (embedded engine) or "host:/path", "host/port:/path" through a server.
     QString database;
-    QString user = QStringLiteral("SYSDBA");
+    // Empty: the default account (see setDefaultCredentials).
+    QString user;
     QString password;
     int dialect = 3;
     // Synchronous writes of the database file: switched when given, left as they are otherwise.
     std::optional<bool> forcedWrites;
 };
+
+// The database account of every connection whose parameters name none. The program sets it once
+// at start from its settings; until then it is SYSDBA without a password, which the embedded
+// engine accepts and a server refuses.
+struct Credentials {
+    QString user;
+    QString password;
+};
+void setDefaultCredentials(const Credentials& credentials);
+Credentials defaultCredentials();
+
+// A database path through a server ("host:/path", "host/port:/path"), split into the server part
+// ("host" or "host/port") and the path on the server; nullopt for a local path.
+struct ServerPath {
+    QString server;
+    QString path;
+};
+std::optional<ServerPath> serverPath(const QString& database);
 
 // The client library takes over SIGINT and SIGTERM once a database is open and would shut its
 // connections down under the program's feet. With a handler set (from the main thread, once the
@@ -100,6 +122,8 @@ public:
 
     // Creates a new, empty database file with default character set WIN1254 (and leaves it closed).
     static void createDatabase(const ConnectionParams& params, int pageSize = 8192);
+    // Removes a database file that nobody uses, through the engine (so also on a server).
+    static void dropDatabase(const ConnectionParams& params);
 
     // Runs one statement (DDL, PSQL, DML) as written, in a transaction of its own that is committed.
     // No parameter rewriting happens here.
