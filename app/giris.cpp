@@ -6,6 +6,7 @@
 #include "app/password_codec.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "platform/fb/fb.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
@@ -222,8 +223,13 @@ void TFrm_Giris::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Giris::FormShow() {
-    folders::setDataFolder(IniFile::readValue(folders::settingsFile(QStringLiteral("Db_Ayar.ini")),
-                                              QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol")));
+    const QString settings = folders::settingsFile(QStringLiteral("Db_Ayar.ini"));
+    folders::setDataFolder(
+        IniFile::readValue(settings, QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol")));
+    // The program's own database user on a shop's server; without one, the embedded engine's default.
+    fb::setDefaultCredentials(
+        {IniFile::readValue(settings, QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Kullanici")),
+         IniFile::readValue(settings, QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Sifre"))});
 
     Database& catalogue = Frm_DataModule_Firma->IBDatabase;
     if (catalogue.isOpen()) catalogue.close();

@@ -21,9 +21,8 @@ void setUpKinds(Dataset& d, const char* name, fb::Transaction& tr) {
 } // namespace
 
 TFrm_DataModule::TFrm_DataModule(QObject* parent)
-    : QObject(parent), IBDatabase(TFrm_DataModule_Firma::kUser, TFrm_DataModule_Firma::kPassword),
-      Tr_Edit(IBDatabase.attachment()), Tr_Tanim(IBDatabase.attachment()), Tr_List(IBDatabase.attachment()),
-      Tbl_Genel(Tr_Edit) {
+    : QObject(parent), IBDatabase({}, {}), Tr_Edit(IBDatabase.attachment()),
+      Tr_Tanim(IBDatabase.attachment()), Tr_List(IBDatabase.attachment()), Tbl_Genel(Tr_Edit) {
     setObjectName(QStringLiteral("Frm_DataModule"));
 
     Tbl_Emanet_Fis.setObjectName(QStringLiteral("Tbl_Emanet_Fis"));

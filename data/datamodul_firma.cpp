@@ -2,9 +2,6 @@
 
 TFrm_DataModule_Firma* Frm_DataModule_Firma = nullptr;
 
-const QString TFrm_DataModule_Firma::kUser = QStringLiteral("SYSDBA");
-const QString TFrm_DataModule_Firma::kPassword = QStringLiteral("tulipfarm");
-
 namespace {
 
 fb::TransactionParams catalogueTransaction() {
@@ -16,8 +13,7 @@ fb::TransactionParams catalogueTransaction() {
 } // namespace
 
 TFrm_DataModule_Firma::TFrm_DataModule_Firma(QObject* parent)
-    : QObject(parent), IBDatabase(kUser, kPassword),
-      IBTransaction(IBDatabase.attachment(), catalogueTransaction()) {
+    : QObject(parent), IBDatabase({}, {}), IBTransaction(IBDatabase.attachment(), catalogueTransaction()) {
     setObjectName(QStringLiteral("Frm_DataModule_Firma"));
     const QString firmaSelect = QStringLiteral("SELECT * FROM FIRMA_TANIM");
     const QString kullaniciSelect = QStringLiteral("select * from kullanici");

@@ -14,6 +14,8 @@ public:
     explicit TFrm_DataModule_Firma(QObject* parent = nullptr);
     ~TFrm_DataModule_Firma() override;
 
+    // Connects with the program's database account (fb::setDefaultCredentials, read from the
+    // settings at login).
     Database IBDatabase;
     // Read-write, read-committed, record versions, no waiting on locks.
     fb::Transaction IBTransaction;
@@ -27,10 +29,6 @@ public:
     Dataset* const Ds_Firmalar = &Tbl_Firmalar;
     Dataset* const Ds_Firma_Tanim = &Tbl_Firma_Tanim;
     Dataset* const Ds_Kullanici = &Tbl_Kullanici;
-
-    // The connection's administrator account.
-    static const QString kUser;
-    static const QString kPassword;
 };
 
 // The module's one instance while the program runs (null before start and after the end).
