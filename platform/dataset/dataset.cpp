@@ -656,6 +656,12 @@ void Dataset::post() {
                 update.setParam(name, m_params.value(name));
         }
         update.execute();
+        // The row is gone (another workstation deleted it since it was read): nothing was
+        // saved, and the edit stays open so that nothing typed is lost.
+        if (update.isUpdateOrDelete() && update.rowsAffected() == 0)
+            throw fb::Error(
+                QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş; değişiklik kaydedilmedi. "
+                               "Listeyi yenileyip yeniden deneyin."));
     }
     // The row as the database now holds it (defaults, triggers).
     readBack(written, keyValue(written));
@@ -704,6 +710,10 @@ void Dataset::remove() {
     fb::Statement& del = cached(m_delete, deleteSql());
     bindParams(del, &m_rows[static_cast<size_t>(storedIndex)], true);
     del.execute();
+    if (del.isUpdateOrDelete() && del.rowsAffected() == 0)
+        throw fb::Error(
+            QStringLiteral("Kayıt başka bir kullanıcı tarafından zaten silinmiş; silme yapılmadı. "
+                           "Listeyi yenileyin."));
     m_visible.erase(m_visible.begin() + row);
     m_rows.erase(m_rows.begin() + storedIndex);
     for (int& v : m_visible)

@@ -1044,6 +1044,10 @@ bool Statement::isSelect() const {
     return d->isSelect();
 }
 
+bool Statement::isUpdateOrDelete() const {
+    return d->type == isc_info_sql_stmt_update || d->type == isc_info_sql_stmt_delete;
+}
+
 std::vector<InputValue> Statement::Private::inputsInOrder() const {
     std::vector<InputValue> inputs;
     inputs.reserve(static_cast<size_t>(order.size()));

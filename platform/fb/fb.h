@@ -233,6 +233,8 @@ public:
     // Runs the statement. A select opens its cursor; fetch() then walks it.
     void execute();
     bool isSelect() const;
+    // An UPDATE or DELETE statement, whose rowsAffected() tells whether it found its rows.
+    bool isUpdateOrDelete() const;
     bool fetch();
     bool isOpen() const; // a cursor is open and not yet exhausted
     void close();

@@ -273,6 +273,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(fb::Error, master.setValue("NOPE", 1));
     }
 
+    // A row another workstation deleted after this one read it: a change or a deletion of it
+    // finds no row, which is an error, never a success; the edit stays open with what was typed.
+    void rowDeletedElsewhereIsNotChangedSilently() {
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (1, 'first')");
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (2, 'second')");
+        m_tr->commitRetaining();
+        Dataset master;
+        setUpMaster(master);
+        master.open();
+        QCOMPARE(master.rowCount(), 2);
+        {
+            fb::Attachment other;
+            other.open(m_params);
+            fb::Transaction tr(other);
+            fb::Statement del(tr, "DELETE FROM MASTER");
+            del.execute();
+            tr.commit();
+        }
+        master.edit();
+        master.setValue("NAME", QStringLiteral("typed"));
+        QVERIFY_THROWS_EXCEPTION(fb::Error, master.post());
+        QCOMPARE(master.state(), Dataset::State::Edit);
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("typed"));
+        master.cancel();
+        QVERIFY_THROWS_EXCEPTION(fb::Error, master.remove());
+        QCOMPARE(master.rowCount(), 2); // still listed until the list is read again
+    }
+
     void modelFetchesLazilyAndFormats() {
         for (int i = 1; i <= 450; ++i)
             exec(QStringLiteral("INSERT INTO MASTER (ID, TOTAL) VALUES (%1, %2)")
