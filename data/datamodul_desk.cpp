@@ -121,25 +121,21 @@ bool TFrm_DataModule::markReturned(qint64 slipId) {
     openSlipDatasets();
     beginVisit(false);
     Dataset& slip = Tbl_Emanet_Fis;
-    Query check(Tr_Edit);
     try {
         slip.edit();
         slip.setValue(QStringLiteral("VERIS_TARIH"), QDateTime::currentDateTime());
         slip.setValue(QStringLiteral("TESLIMAT"), 1);
         slip.post();
-        // The update is written by key; when the slip vanished between the move and the post
-        // it changed nothing, and no slip may be reported as marked.
-        check.addLine(QStringLiteral("SELECT ID FROM emanet_fisi WHERE ID=:P1"));
-        check.setParam(QStringLiteral("P1"), slipId);
-        check.execute();
-    } catch (...) {
+    } catch (const fb::Error& e) {
         m_visit.reset(); // a refusal of the database: nothing is marked
-        throw;
-    }
-    if (check.rowCount() == 0) {
-        m_visit.reset();
+        if (e.kind() != fb::ErrorKind::RowMissing) throw;
+        // The slip vanished between the move and the post: no slip may be reported as marked.
+        slip.cancel();
         slip.close();
         return false;
+    } catch (...) {
+        m_visit.reset();
+        throw;
     }
     slip.edit();
     return true;

@@ -659,7 +659,8 @@ void Dataset::post() {
         // The row is gone (another workstation deleted it since it was read): nothing was
         // saved, and the edit stays open so that nothing typed is lost.
         if (update.isUpdateOrDelete() && update.rowsAffected() == 0)
-            throw fb::Error(
+            throw fb::Error::ofKind(
+                fb::ErrorKind::RowMissing,
                 QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş; değişiklik kaydedilmedi. "
                                "Listeyi yenileyip yeniden deneyin."));
     }
@@ -711,7 +712,8 @@ void Dataset::remove() {
     bindParams(del, &m_rows[static_cast<size_t>(storedIndex)], true);
     del.execute();
     if (del.isUpdateOrDelete() && del.rowsAffected() == 0)
-        throw fb::Error(
+        throw fb::Error::ofKind(
+            fb::ErrorKind::RowMissing,
             QStringLiteral("Kayıt başka bir kullanıcı tarafından zaten silinmiş; silme yapılmadı. "
                            "Listeyi yenileyin."));
     m_visible.erase(m_visible.begin() + row);

@@ -317,6 +317,12 @@ Error Error::fromEngine(ErrorKind kind, const QString& engineText, const QString
     return error;
 }
 
+Error Error::ofKind(ErrorKind kind, const QString& message) {
+    Error error(message);
+    error.m_kind = kind;
+    return error;
+}
+
 QString Error::explanation(ErrorKind kind) {
     switch (kind) {
     case ErrorKind::FileInUse:
@@ -343,6 +349,7 @@ QString Error::explanation(ErrorKind kind) {
     case ErrorKind::UniqueKey:
         return QStringLiteral("Bu değer zaten kayıtlı; aynı değer ikinci kez kaydedilemez.");
     case ErrorKind::Other:
+    case ErrorKind::RowMissing:
         break;
     }
     return {};
@@ -447,15 +454,26 @@ Attachment::~Attachment() {
     }
 }
 
+namespace {
+
+// Attaches to the database the parameters name, or creates it.
+Ref<IAttachment> attach(const ConnectionParams& params, bool create, int pageSize = 0) {
+    const QByteArray dpb = buildDpb(params, create, pageSize);
+    const QByteArray path = params.database.toUtf8(); // file names are the system's (UTF-8)
+    const auto length = static_cast<unsigned>(dpb.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(dpb.constData());
+    Status st;
+    return Ref<IAttachment>(guarded([&] {
+        return create ? provider()->createDatabase(&st, path.constData(), length, bytes)
+                      : provider()->attachDatabase(&st, path.constData(), length, bytes);
+    }));
+}
+
+} // namespace
+
 void Attachment::open(const ConnectionParams& params) {
     close();
-    const QByteArray dpb = buildDpb(params, false, 0);
-    const QByteArray path = params.database.toUtf8(); // file names are the system's (UTF-8)
-    Status st;
-    d->handle.reset(guarded([&] {
-        return provider()->attachDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
-                                          reinterpret_cast<const unsigned char*>(dpb.constData()));
-    }));
+    d->handle = attach(params, false);
     d->database = params.database;
     installSignalHandlers(); // after the engine has put its own in place
 }
@@ -489,27 +507,15 @@ QString Attachment::database() const {
 }
 
 void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
-    const QByteArray dpb = buildDpb(params, true, pageSize);
-    const QByteArray path = params.database.toUtf8(); // file names are the system's (UTF-8)
+    Ref<IAttachment> att = attach(params, true, pageSize);
     Status st;
-    guarded([&] {
-        Ref<IAttachment> att(
-            provider()->createDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
-                                       reinterpret_cast<const unsigned char*>(dpb.constData())));
-        att.end([&](IAttachment* a) { a->detach(&st); });
-    });
+    guarded([&] { att.end([&](IAttachment* a) { a->detach(&st); }); });
 }
 
 void Attachment::dropDatabase(const ConnectionParams& params) {
-    const QByteArray dpb = buildDpb(params, false, 0);
-    const QByteArray path = params.database.toUtf8();
+    Ref<IAttachment> att = attach(params, false);
     Status st;
-    guarded([&] {
-        Ref<IAttachment> att(
-            provider()->attachDatabase(&st, path.constData(), static_cast<unsigned>(dpb.size()),
-                                       reinterpret_cast<const unsigned char*>(dpb.constData())));
-        att.end([&](IAttachment* a) { a->dropDatabase(&st); });
-    });
+    guarded([&] { att.end([&](IAttachment* a) { a->dropDatabase(&st); }); });
 }
 
 void Attachment::executeImmediate(const QString& sql) {

@@ -34,7 +34,8 @@ enum class ErrorKind {
     NoPermission,   // the database user may not do this, or the file may not be opened
     LoginRefused,   // the database user name or password is not accepted
     DiskFull,       // no space left for the database file
-    UniqueKey       // a value that must be unique is already stored
+    UniqueKey,      // a value that must be unique is already stored
+    RowMissing      // a change or deletion found no row: another workstation deleted it
 };
 
 // An error of the database layer: the text to show, the engine's own text, its SQLSTATE and codes.
@@ -45,7 +46,9 @@ public:
     // Turkish explanation with the engine's text below it as the detail.
     static Error fromEngine(ErrorKind kind, const QString& engineText, const QString& sqlState = {},
                             int sqlCode = 0, long gdsCode = 0, int systemError = 0);
-    // The Turkish explanation of a kind (empty for Other).
+    // An error of this layer of a given kind, with its own message.
+    static Error ofKind(ErrorKind kind, const QString& message);
+    // The Turkish explanation of an engine error's kind (empty for Other and RowMissing).
     static QString explanation(ErrorKind kind);
 
     QString message() const { return m_message; }

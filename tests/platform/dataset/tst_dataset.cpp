@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 // A small master-detail schema whose triggers fill values in, as the deposit database does.
 static const char* const kSchema[] = {
     "CREATE TABLE MASTER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), CODE CHAR(8), "
@@ -293,11 +295,19 @@ private slots:
         }
         master.edit();
         master.setValue("NAME", QStringLiteral("typed"));
-        QVERIFY_THROWS_EXCEPTION(fb::Error, master.post());
+        const auto kindOf = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const fb::Error& e) {
+                return e.kind();
+            }
+            return fb::ErrorKind::Other;
+        };
+        QCOMPARE(kindOf([&] { master.post(); }), fb::ErrorKind::RowMissing);
         QCOMPARE(master.state(), Dataset::State::Edit);
         QCOMPARE(master.value("NAME").toString(), QStringLiteral("typed"));
         master.cancel();
-        QVERIFY_THROWS_EXCEPTION(fb::Error, master.remove());
+        QCOMPARE(kindOf([&] { master.remove(); }), fb::ErrorKind::RowMissing);
         QCOMPARE(master.rowCount(), 2); // still listed until the list is read again
     }
 
