@@ -3,8 +3,8 @@
 // grid) against the raw fetch of the same statement; typing into the search row against a plain
 // pass over the same texts in memory; the .xls export against a CSV write of the same cells.
 
-#include "shell/folders.h"
 #include "bench/benchdb.h"
+#include "bench/benchrun.h"
 #include "bench/rawfb.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
@@ -14,8 +14,9 @@
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/textfold.h"
-#include "platform/ui/datetimeedit.h"
 #include "platform/text/formats.h"
+#include "platform/ui/datetimeedit.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,11 +37,7 @@
 
 namespace {
 
-void say(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using benchrun::say;
 
 double timeMs(const std::function<void()>& work) {
     QElapsedTimer t;
@@ -109,15 +106,7 @@ int main(int argc, char** argv) {
     try {
         QDir().mkpath(folder);
         const QString path = QDir(folder).absoluteFilePath(QStringLiteral("EMANET_BENCH_%1.FDB").arg(slips));
-        if (!QFileInfo::exists(path)) {
-            say(QStringLiteral("Database: %1 (generating %2 slips)").arg(path).arg(slips));
-            const QString part = path + QStringLiteral(".part");
-            QFile::remove(part);
-            benchdb::create(part, slips, [](const benchdb::Progress&) {});
-            if (!QFile::rename(part, path)) return 1;
-        } else {
-            say(QStringLiteral("Database: %1 (reused)").arg(path));
-        }
+        benchrun::ensureDatabase(path, slips);
         QTemporaryDir program;
         folders::setProgramFolder(program.path());
 

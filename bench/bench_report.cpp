@@ -4,6 +4,7 @@
 // temporary folder) and reused.
 
 #include "bench/benchdb.h"
+#include "bench/benchrun.h"
 #include "bench/rawfb.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
@@ -24,23 +25,14 @@
 
 namespace {
 
-void say(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using benchrun::median;
+using benchrun::say;
 
 double timeMs(const std::function<void()>& work) {
     QElapsedTimer t;
     t.start();
     work();
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 int usage() {
