@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -28,44 +27,6 @@ fb::ConnectionParams paramsFor(const QString& path) {
     p.password = g_password;
     return p;
 }
-
-// Removes, in reverse order, the files, folders and server databases created so far, unless the
-// job succeeded.
-class Undo {
-public:
-    Undo() = default;
-    Undo(const Undo&) = delete;
-    Undo& operator=(const Undo&) = delete;
-    ~Undo() {
-        if (m_done) return;
-        for (auto it = m_paths.rbegin(); it != m_paths.rend(); ++it) {
-            switch (it->second) {
-            case Kind::Folder:
-                QDir().rmdir(it->first); // only when empty: never removes what someone else put there
-                break;
-            case Kind::File:
-                QFile::remove(it->first);
-                break;
-            case Kind::ServerDatabase:
-                try {
-                    fb::Attachment::dropDatabase(paramsFor(it->first));
-                } catch (const fb::Error&) {
-                    // Already gone, or never made.
-                }
-                break;
-            }
-        }
-    }
-    void createdFile(const QString& path) { m_paths.emplace_back(path, Kind::File); }
-    void createdFolder(const QString& path) { m_paths.emplace_back(path, Kind::Folder); }
-    void createdServerDatabase(const QString& path) { m_paths.emplace_back(path, Kind::ServerDatabase); }
-    void done() { m_done = true; }
-
-private:
-    enum class Kind { File, Folder, ServerDatabase };
-    std::vector<std::pair<QString, Kind>> m_paths;
-    bool m_done = false;
-};
 
 void createCatalogue(const fb::ConnectionParams& params) {
     schema::createCatalogue(params);
@@ -115,21 +76,6 @@ void createOnServer(const QString& path, void (*create)(const fb::ConnectionPara
 void requireEncodable(const QString& what, const QString& text) {
     const QString refusal = cp1254::refusalMessage(text);
     if (!refusal.isEmpty()) throw InitError(QStringLiteral("%1: %2").arg(what, refusal));
-}
-
-// Creates `path` and its missing parents, recording each folder it creates.
-void makeFolder(const QString& path, Undo& undo) {
-    QStringList missing;
-    for (QString folder = QDir::cleanPath(path); !QFileInfo::exists(folder);) {
-        missing.prepend(folder);
-        const QString parent = QFileInfo(folder).absolutePath();
-        if (parent == folder) break;
-        folder = parent;
-    }
-    for (const QString& folder : std::as_const(missing)) {
-        if (!QDir().mkdir(folder)) throw InitError(QStringLiteral("Klasör oluşturulamadı: %1").arg(folder));
-        undo.createdFolder(folder);
-    }
 }
 
 // The working settings row: the table is meant to hold exactly one row, so every new company
@@ -314,7 +260,7 @@ InitResult initialiseDataFolder(const InitOptions& options) {
     }
 
     // --- The work. On any failure the Undo removes what was created. ---------------------------
-    Undo undo;
+    Undo undo({g_user, g_password});
     try {
         if (server) {
             createOnServer(result.catalogue, createCatalogue, undo, catalogueExists);

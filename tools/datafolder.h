@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tools/toolsupport.h"
+
 #include <QDateTime>
 #include <QString>
-
-#include <stdexcept>
 
 // Creates a data folder for the counter, on this machine or through a Firebird server
 // ("host/port:/srv/emanet": the folders must exist on the server, and the databases are made
@@ -12,17 +12,8 @@
 // with its own database and a first administrator, and the settings file Ayarlar/Db_Ayar.ini in
 // the program folder that points the program at the data folder.
 
-// A refusal or failure of the initialiser; the message is Turkish and meant for the person at
-// the console. Nothing is left behind when it is thrown.
-class InitError : public std::runtime_error {
-public:
-    explicit InitError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+// A refusal or failure of the initialiser. Nothing is left behind when it is thrown.
+using InitError = ToolError;
 
 struct InitOptions {
     QString dataDir;     // the data folder; created when missing

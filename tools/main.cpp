@@ -33,11 +33,6 @@ const char* const kUsage =
     "\n"
     "Klasörde zaten bir FIRMA.FDB varsa hiçbir şeye dokunmadan hata ile çıkar.\n";
 
-void print(FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-}
-
 int usageError(const QString& problem) {
     print(stderr, QStringLiteral("saklamo-init: %1").arg(problem));
     std::fputs(kUsage, stderr);

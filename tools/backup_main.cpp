@@ -1,0 +1,142 @@
+// saklamo-backup: backs the counter's databases up while the program runs, and restores a backup
+// into a new data folder (see backup.h).
+
+#include "platform/fb/fb.h"
+#include "platform/fb/sharedengine.h"
+#include "tools/backup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kUsage =
+    "Kullanım: saklamo-backup --to KLASÖR [--data KLASÖR] [--program KLASÖR] [--keep SAYI]\n"
+    "          saklamo-backup --restore --from YEDEK --data KLASÖR [--program KLASÖR]\n"
+    "\n"
+    "Firma kataloğunu (FIRMA.FDB), boş veritabanını (Bos_Data/DATA.FDB) ve katalogdaki her\n"
+    "firmanın veritabanını Firebird'ün yedekleme programı gbak ile yedekler. Program açıkken de\n"
+    "çalışır: her veritabanının yedeği, yedeğin başladığı ana kadar kaydedilmiş olanları tutar.\n"
+    "\n"
+    "  --to KLASÖR        yedeklerin klasörü; her çalışmada içinde yeni bir\n"
+    "                     Yedek_YYYY-AA-GG_SS-DD-ss klasörü açılır (bir veritabanı\n"
+    "                     yedeklenemezse klasörün adı .eksik ile biter)\n"
+    "  --data KLASÖR      veri klasörü (ya da sunucu/port:/klasör); yedeklemede verilmezse\n"
+    "                     programın Ayarlar/Db_Ayar.ini dosyasındaki klasör\n"
+    "  --program KLASÖR   Ayarlar/Db_Ayar.ini dosyasının okunacağı program klasörü (verilmezse bu\n"
+    "                     programın bulunduğu klasör); veritabanı kullanıcısı da oradan okunur\n"
+    "  --keep SAYI        yedek tamamsa en yeni SAYI yedeği bırakır, daha eskilerini siler\n"
+    "\n"
+    "  --restore          geri yükleme: --from ile verilen yedeği --data ile verilen yeni ya da\n"
+    "                     boş klasöre açar; var olan verilerin üzerine asla yazmaz\n"
+    "  --from YEDEK       geri yüklenecek yedeğin klasörü (Yedek_...)\n"
+    "\n"
+    "Çıkış kodu: 0 tamam, 1 bir veritabanı yedeklenemedi ya da geri yükleme yapılamadı,\n"
+    "2 yanlış kullanım.\n";
+
+int usageError(const QString& problem) {
+    print(stderr, QStringLiteral("saklamo-backup: %1").arg(problem));
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int failure(const QString& message) {
+    print(stderr, QStringLiteral("saklamo-backup: %1").arg(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    bool restore = false;
+    QString to, from, data, program;
+    int keep = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        auto takeValue = [&](QString& target) {
+            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--"))) return false;
+            target = args.at(++i);
+            return true;
+        };
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == QLatin1String("--restore")) {
+            restore = true;
+        } else if (arg == QLatin1String("--to")) {
+            if (!takeValue(to)) return usageError(QStringLiteral("--to bir klasör ister."));
+        } else if (arg == QLatin1String("--from")) {
+            if (!takeValue(from)) return usageError(QStringLiteral("--from bir yedek klasörü ister."));
+        } else if (arg == QLatin1String("--data")) {
+            if (!takeValue(data)) return usageError(QStringLiteral("--data bir klasör ister."));
+        } else if (arg == QLatin1String("--program")) {
+            if (!takeValue(program)) return usageError(QStringLiteral("--program bir klasör ister."));
+        } else if (arg == QLatin1String("--keep")) {
+            QString count;
+            bool ok = false;
+            if (takeValue(count)) keep = count.toInt(&ok);
+            if (!ok || keep < 1)
+                return usageError(QStringLiteral("--keep 1 ya da daha büyük bir sayı ister."));
+        } else {
+            return usageError(QStringLiteral("bilinmeyen seçenek: %1").arg(arg));
+        }
+    }
+    if (restore) {
+        if (from.isEmpty()) return usageError(QStringLiteral("--restore için --from verilmedi."));
+        if (data.isEmpty())
+            return usageError(QStringLiteral("--restore için yeni veri klasörü (--data) verilmedi."));
+        if (!to.isEmpty() || keep)
+            return usageError(QStringLiteral("--to ve --keep yalnızca yedeklemede kullanılır."));
+    } else {
+        if (to.isEmpty()) return usageError(QStringLiteral("--to verilmedi."));
+        if (!from.isEmpty()) return usageError(QStringLiteral("--from yalnızca --restore ile kullanılır."));
+    }
+    if (program.isEmpty()) program = QCoreApplication::applicationDirPath();
+
+    auto progress = [](const QString& line) { print(stdout, line); };
+    try {
+        const backup::ProgramSettings settings = backup::readProgramSettings(program);
+        if (data.isEmpty()) data = settings.dataFolder;
+        if (data.isEmpty())
+            return failure(settings.found
+                               ? QStringLiteral("%1 dosyasında veri klasörü yazılı değil; --data ile verin.")
+                                     .arg(QDir::toNativeSeparators(settings.file))
+                               : QStringLiteral("%1 bulunamadı; veri klasörünü --data ile, programın "
+                                                "klasörünü --program ile verin.")
+                                     .arg(QDir::toNativeSeparators(settings.file)));
+        // The program's processes may have these databases open: share the engine with them.
+        fb::useSharedEmbeddedEngine();
+        fb::setDefaultCredentials(settings.account);
+
+        if (restore) {
+            backup::restoreDataFolder(from, data, settings.account, progress);
+            print(stdout, QStringLiteral("Geri yükleme tamam: %1").arg(QDir::toNativeSeparators(data)));
+            print(stdout, QStringLiteral("Program bu klasörle açılsın diye Ayarlar/Db_Ayar.ini dosyasında "
+                                         "[DB_YOL] Veri Tabani Yol değerini bu klasör yapın."));
+            return 0;
+        }
+        const backup::BackupResult result =
+            backup::backupDataFolder(data, to, QDateTime::currentDateTime(), settings.account, progress);
+        if (!result.complete())
+            return failure(QStringLiteral("Yedek EKSİK: %1 veritabanından %2 tanesi yedeklenemedi: %3")
+                               .arg(result.databases)
+                               .arg(result.failed)
+                               .arg(QDir::toNativeSeparators(result.folder)));
+        print(stdout, QStringLiteral("Yedek tamam: %1 (%2 veritabanı)")
+                          .arg(QDir::toNativeSeparators(result.folder))
+                          .arg(result.databases));
+        if (keep)
+            for (const QString& old : backup::removeOldBackups(to, keep))
+                print(stdout, QStringLiteral("Eski yedek silindi: %1").arg(QDir::toNativeSeparators(old)));
+        return 0;
+    } catch (const ToolError& e) {
+        return failure(e.message());
+    } catch (const fb::Error& e) {
+        return failure(e.message());
+    }
+}

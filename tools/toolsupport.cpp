@@ -1,0 +1,52 @@
+#include "tools/toolsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Undo::~Undo() {
+    if (m_done) return;
+    for (auto it = m_paths.rbegin(); it != m_paths.rend(); ++it) {
+        switch (it->second) {
+        case Kind::Folder:
+            QDir().rmdir(it->first); // only when empty: never removes what someone else put there
+            break;
+        case Kind::File:
+            QFile::remove(it->first);
+            break;
+        case Kind::ServerDatabase:
+            try {
+                fb::ConnectionParams params;
+                params.database = it->first;
+                params.user = m_account.user;
+                params.password = m_account.password;
+                fb::Attachment::dropDatabase(params);
+            } catch (const fb::Error&) {
+                // Already gone, or never made.
+            }
+            break;
+        }
+    }
+}
+
+void makeFolder(const QString& path, Undo& undo) {
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(path); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    for (const QString& folder : std::as_const(missing)) {
+        if (!QDir().mkdir(folder))
+            throw ToolError(
+                QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder)));
+        undo.createdFolder(folder);
+    }
+}
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}

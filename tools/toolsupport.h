@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/fb/fb.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// What the command-line tools share: their error, the undoing of a job that failed half-way,
+// and their console output.
+
+// A refusal or failure of a tool; the message is Turkish and meant for the person at the console.
+class ToolError : public std::runtime_error {
+public:
+    explicit ToolError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Removes, in reverse order, the files, folders and server databases created so far, unless the
+// job succeeded. Server databases are dropped with `account`.
+class Undo {
+public:
+    explicit Undo(fb::Credentials account = {}) : m_account(std::move(account)) {}
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+    ~Undo();
+    void createdFile(const QString& path) { m_paths.emplace_back(path, Kind::File); }
+    void createdFolder(const QString& path) { m_paths.emplace_back(path, Kind::Folder); }
+    void createdServerDatabase(const QString& path) { m_paths.emplace_back(path, Kind::ServerDatabase); }
+    void done() { m_done = true; }
+
+private:
+    enum class Kind { File, Folder, ServerDatabase };
+    fb::Credentials m_account;
+    std::vector<std::pair<QString, Kind>> m_paths;
+    bool m_done = false;
+};
+
+// Creates `path` and its missing parents, recording each folder it creates. Throws ToolError.
+void makeFolder(const QString& path, Undo& undo);
+
+// Writes one line to the console in the terminal's encoding, at once (a scheduler's log keeps
+// what was written before a crash).
+void print(FILE* stream, const QString& text);
