@@ -183,7 +183,13 @@ void DefinitionDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
                 value = QVariant::fromValue(*number);
             }
         } else {
-            const QString refusal = cp1254::refusalMessage(text);
+            const Dataset* d = m_model->dataset();
+            const int length = d->hasField(column.field) ? d->field(column.field).length : 0;
+            QString refusal = cp1254::refusalMessage(text);
+            if (refusal.isEmpty() && length > 0 && text.size() > length)
+                refusal = QStringLiteral("en çok %1 karakter yazılabilir; yazılan metin %2 karakter.")
+                              .arg(length)
+                              .arg(text.size());
             if (!refusal.isEmpty()) {
                 ui::warning(window, QStringLiteral("%1: %2").arg(column.caption, refusal));
                 setEditorData(editor, index);

@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -349,14 +348,14 @@ void TFrm_Emanet_Al::storePhoto() {
                 .arg(Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("ID")).toString(),
                      slip().value(QStringLiteral("ID")).toString());
         const QString path = folder + u'/' + name;
-        QImageWriter writer(path, "jpg");
-        writer.setQuality(80);
-        if (!writer.write(cxImage1->image().convertToFormat(QImage::Format_RGB888)))
+        const QString failure = desk::writeJpeg(cxImage1->image(), path, 80);
+        if (!failure.isEmpty())
             fail(QStringLiteral("Resim dosyası yazılamadı: %1\n%2")
-                     .arg(QDir::toNativeSeparators(path), writer.errorString()));
+                     .arg(QDir::toNativeSeparators(path), failure));
         Frm_DataModule->setPhotoName(name);
-    } else if (cxImage1->isEmpty()) {
-        // A photo file written earlier stays in the folder.
+    } else if (cxImage1->isEmpty() && emanet_al::photoChanged == 1) {
+        // The picture was removed. A photo file written earlier stays in the folder. A stored
+        // photo that could not be shown at opening leaves the slip's photo name as it was.
         Frm_DataModule->setPhotoName(QString());
     }
 }

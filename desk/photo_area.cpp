@@ -3,14 +3,17 @@
 #include "platform/ui/errorbox.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QSaveFile>
 
 namespace desk {
 
@@ -22,11 +25,19 @@ PhotoArea::PhotoArea(QWidget* parent) : QWidget(parent) {
 
 void PhotoArea::showStored(const QImage& image) {
     m_image = image;
+    m_note.clear();
+    update();
+}
+
+void PhotoArea::showNote(const QString& note) {
+    m_image = QImage();
+    m_note = note;
     update();
 }
 
 void PhotoArea::setImage(const QImage& image) {
     m_image = image;
+    m_note.clear();
     update();
     emit pictureChanged();
 }
@@ -41,7 +52,19 @@ bool PhotoArea::loadFromFile(const QString& path) {
 }
 
 bool PhotoArea::saveToFile(const QString& path) const {
-    return !m_image.isNull() && m_image.save(path);
+    return !m_image.isNull() && writeJpeg(m_image, path).isEmpty();
+}
+
+QString writeJpeg(const QImage& image, const QString& path, int quality) {
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "jpg");
+    writer.setQuality(quality);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) return writer.errorString();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.data()) != encoded.size() || !file.commit())
+        return file.errorString();
+    return {};
 }
 
 void PhotoArea::cut() {
@@ -70,6 +93,9 @@ void PhotoArea::paintEvent(QPaintEvent*) {
     if (!m_image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect().adjusted(1, 1, -1, -1), m_image); // stretched to fit
+    } else if (!m_note.isEmpty()) {
+        painter.setPen(QColor(0x80, 0, 0));
+        painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, m_note);
     }
     painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

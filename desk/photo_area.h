@@ -17,6 +17,10 @@ public:
     bool isEmpty() const { return m_image.isNull(); }
     // Shows a picture without counting it as a change (the stored photograph at opening).
     void showStored(const QImage& image);
+    // Shows `note` in the empty area instead of a picture (a stored photograph that could not
+    // be read); no change either. Any picture put in later replaces the note.
+    void showNote(const QString& note);
+    QString note() const { return m_note; }
     // Puts a picture in (a change).
     void setImage(const QImage& image);
     bool loadFromFile(const QString& path);
@@ -36,6 +40,13 @@ protected:
 
 private:
     QImage m_image;
+    QString m_note;
 };
+
+// Writes `image` to `path` as a JPEG (`quality` 0..100, -1 for the writer's default). The file
+// is written beside `path` and put in its place only when complete, so that a full disk or a
+// failed write leaves no half picture there and the file that was there stays whole. Returns
+// the reason when it could not be written, or an empty text.
+QString writeJpeg(const QImage& image, const QString& path, int quality = -1);
 
 } // namespace desk

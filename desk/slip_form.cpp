@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -556,23 +557,46 @@ void TFrm_Slip_Form::takeTypedInput() {
 void TFrm_Slip_Form::openSlipForm() {
     const QString pictures = folders::picturesFolder();
     QDir().mkpath(pictures);
-    // A missing or unreadable photo file leaves the area empty; the other opening steps go on.
+    // A missing or unreadable photo file leaves the area empty with a note saying so; the other
+    // opening steps go on, and the slip keeps its photo name.
     const QString name = slip().value(QStringLiteral("RESIM")).toString();
-    if (!name.isEmpty()) cxImage1->showStored(QImage(pictures + u'/' + name));
-    cb1->setChecked(IniFile::readValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"),
-                                       QStringLiteral("Yazdir")) == QLatin1String("True"));
+    if (!name.isEmpty()) {
+        const QString path = pictures + u'/' + name;
+        const QImage stored(path);
+        if (!stored.isNull())
+            cxImage1->showStored(stored);
+        else
+            cxImage1->showNote(
+                QStringLiteral("Resim dosyası %1:\n%2")
+                    .arg(QFileInfo::exists(path) ? QStringLiteral("okunamadı") : QStringLiteral("bulunamadı"),
+                         QDir::toNativeSeparators(path)));
+    }
+    // A settings file that cannot be read is reported; the box stays unticked and the window opens.
+    try {
+        cb1->setChecked(IniFile::readValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"),
+                                           QStringLiteral("Yazdir")) == QLatin1String("True"));
+    } catch (const IniError& error) {
+        ui::showError(this, error.message());
+    }
     cxPageControl1->setCurrentIndex(0);
     m_binder->refresh();
 }
 
 bool TFrm_Slip_Form::command(const std::function<void()>& operation) {
     const FieldBinder::Hold hold(m_binder);
-    const bool done = ui::runCommand(this, [this, &operation] {
-        takeTypedInput();
+    bool refused = false;
+    const bool done = ui::runCommand(this, [this, &operation, &refused] {
+        try {
+            takeTypedInput();
+        } catch (const txt::InputError&) {
+            refused = true;
+            throw;
+        }
         operation();
     });
-    // A refused or failed command leaves the slip as it was, and the editors show it so.
-    if (!done) m_binder->refresh();
+    // A failed command leaves the slip as it was, and the editors show it so. Typed text that was
+    // refused stays in the editors as typed, with everything else typed beside it, to be mended.
+    if (!done && !refused) m_binder->refresh();
     return done;
 }
 

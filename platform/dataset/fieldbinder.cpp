@@ -1,5 +1,6 @@
 #include "platform/dataset/fieldbinder.h"
 
+#include "platform/text/cp1254.h"
 #include "platform/text/formats.h"
 
 #include <QCheckBox>
@@ -146,6 +147,24 @@ QString captionOf(const QWidget* editor) {
                               .toStdString());
 }
 
+// Text the database column cannot hold is refused here, naming the field, before anything is
+// written: a character outside the code page, or more characters than the column takes.
+QString storableText(const QWidget* editor, const QString& text, const Field& field) {
+    const QString refusal = cp1254::refusalMessage(text);
+    if (!refusal.isEmpty())
+        throw txt::InputError(
+            QStringLiteral("\"%1\" alanı: %2").arg(captionOf(editor), refusal).toStdString());
+    if (field.type == fb::ColumnType::Text && field.length > 0 && text.size() > field.length)
+        throw txt::InputError(
+            QStringLiteral("\"%1\" alanına en çok %2 karakter yazılabilir; yazılan metin %3 "
+                           "karakter. Lütfen kısaltınız.")
+                .arg(captionOf(editor))
+                .arg(field.length)
+                .arg(text.size())
+                .toStdString());
+    return text;
+}
+
 } // namespace
 
 std::optional<QVariant> FieldBinder::read(const Binding& binding) const {
@@ -174,7 +193,7 @@ std::optional<QVariant> FieldBinder::read(const Binding& binding) const {
                                           QStringLiteral("_"))));
         }
         if (field.isText()) {
-            value = text;
+            value = storableText(e, text, field);
         } else if (text.trimmed().isEmpty()) {
             value = QVariant();
         } else if (field.type == fb::ColumnType::Decimal) {
@@ -197,10 +216,10 @@ std::optional<QVariant> FieldBinder::read(const Binding& binding) const {
         }
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
         if (e->isReadOnly()) return std::nullopt;
-        value = e->toPlainText();
+        value = storableText(e, e->toPlainText(), field);
     } else if (auto* e = qobject_cast<QTextEdit*>(editor)) {
         if (e->isReadOnly()) return std::nullopt;
-        value = e->toPlainText();
+        value = storableText(e, e->toPlainText(), field);
     } else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
         if (e->isReadOnly()) return std::nullopt;
         if (e->dateTime() == e->minimumDateTime() && !e->specialValueText().isEmpty())

@@ -227,7 +227,8 @@ private slots:
                                                           "Tutarı 1.234,50 biçiminde giriniz")
                                                .arg(typed)),
                 qPrintable(texts().first()));
-            QCOMPARE(w->cxDBTextEdit7->text(), shownBefore);
+            QCOMPARE(w->cxDBTextEdit7->text(), typed); // left as typed, to be mended
+            w->cxDBTextEdit7->setText(shownBefore);
         }
         QVERIFY(finish(w, w->cxButton7));
         QCOMPARE(m_desk

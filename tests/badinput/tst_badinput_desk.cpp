@@ -1,0 +1,282 @@
+#include "tests/desk/deskfixture.h"
+
+#include "data/datamodul.h"
+#include "data/datamodul_firma.h"
+#include "desk/emanet_al.h"
+#include "desk/emanet_ver.h"
+#include "platform/ui/messages.h"
+#include "shell/folders.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <sys/mount.h>
+
+#include <memory>
+
+using ui::MessageIcon;
+
+// The desk windows given text they cannot store, and photo files and folders that fail them.
+class TestBadInputDesk : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DeskFixture> m_desk;
+    std::unique_ptr<ui::MessageHook> m_hook;
+
+    static Dataset& slip() { return Frm_DataModule->Tbl_Emanet_Fis; }
+
+    static bool finish(QDialog* w, QPushButton* button) {
+        QPointer<QDialog> window(w);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return QTest::qWaitFor([&] { return window.isNull(); }, 2000);
+    }
+    QVariant stored(qint64 id, const QString& column) const {
+        return m_desk->scalar(QStringLiteral("SELECT %1 FROM EMANET_FISI WHERE ID = :ID").arg(column),
+                              {{QStringLiteral("ID"), id}});
+    }
+    static QString picturesFolder() { return folders::programFolder() + QStringLiteral("/Resimler"); }
+    // A picture whose JPEG is far larger than a few kilobytes (noise does not compress).
+    static QImage noisyPicture() {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        auto* random = QRandomGenerator::global();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, random->generate() | 0xFF000000u);
+        return picture;
+    }
+
+private slots:
+    void initTestCase() {
+        m_desk = std::make_unique<DeskFixture>();
+        QVERIFY(m_desk->isValid());
+    }
+    void cleanupTestCase() { m_desk.reset(); }
+    void init() {
+        m_hook = std::make_unique<ui::MessageHook>();
+        m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000041'"));
+    }
+    void cleanup() {
+        if (Frm_Emanet_Al) finish(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
+        if (Frm_Emanet_Ver) finish(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
+        m_hook.reset();
+    }
+
+    // Text the database cannot hold (a character outside Windows-1254, more characters than the
+    // column takes) is refused at "Kaydet" with a message naming the field; nothing of the slip is
+    // saved and the window stays open with the text as typed.
+    void textThatCannotBeStored_data() {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("says");
+        const QString cyrillic = QStringLiteral("Иван Петров");
+        const QString emoji = QStringLiteral("Ali \U0001F600");
+        QTest::newRow("name, cyrillic") << "cxDBTextEdit3"
+                                        << "Adı/Ünvanı" << cyrillic << "Windows-1254";
+        QTest::newRow("id, emoji") << "cxDBTextEdit4"
+                                   << "T.C. Kimlik No" << emoji << "Windows-1254";
+        QTest::newRow("shelf, chinese") << "cxDBTextEdit8"
+                                        << "Raf" << QStringLiteral("架子") << "Windows-1254";
+        QTest::newRow("giver, hungarian") << "cxDBTextEdit9"
+                                          << "Emanet Veren" << QStringLiteral("Győző") << "Windows-1254";
+        QTest::newRow("receiver, arabic") << "cxDBTextEdit10"
+                                          << "Emanet Alan" << QStringLiteral("علي") << "Windows-1254";
+        QTest::newRow("notes, emoji") << "cxDBMemo1"
+                                      << "Emanet Notlar" << emoji << "Windows-1254";
+        QTest::newRow("name, 101 characters") << "cxDBTextEdit3"
+                                              << "Adı/Ünvanı" << QString(101, u'Ş') << "100";
+        QTest::newRow("id, 21 digits") << "cxDBTextEdit4"
+                                       << "T.C. Kimlik No" << QString(21, u'1') << "20";
+    }
+    void textThatCannotBeStored() {
+        QFETCH(QString, editor);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(QString, says);
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        const qint64 id = slip().value(QStringLiteral("ID")).toLongLong();
+        QTest::keyClicks(w->cxDBTextEdit8, QStringLiteral("A-1")); // a good value beside the bad one
+        QWidget* target = w->findChild<QWidget*>(editor);
+        QVERIFY(target);
+        if (auto* line = qobject_cast<QLineEdit*>(target)) {
+            line->clear();
+            line->insert(text);
+        } else {
+            qobject_cast<QPlainTextEdit*>(target)->setPlainText(text);
+        }
+        m_hook->clear();
+        QTest::mouseClick(w->cxButton7, Qt::LeftButton);
+        QVERIFY(Frm_Emanet_Al);
+        QCOMPARE(m_hook->count(), 1);
+        const ui::MessageRecord box = m_hook->last();
+        QVERIFY2(box.text.contains(caption) && box.text.contains(says), qPrintable(box.text));
+        QVERIFY2(!box.text.contains(QStringLiteral("transliterate")) &&
+                     !box.text.contains(QStringLiteral("truncation")),
+                 qPrintable(box.text));
+        QCOMPARE(box.icon, MessageIcon::Warning);
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"),
+                              {{QStringLiteral("ID"), id}})
+                     .toInt(),
+                 0);
+        if (auto* line = qobject_cast<QLineEdit*>(target)) QCOMPARE(line->text(), text);
+        // Mended, the slip saves.
+        if (auto* line = qobject_cast<QLineEdit*>(target))
+            line->setText(QStringLiteral("Düzgün"));
+        else
+            qobject_cast<QPlainTextEdit*>(target)->setPlainText(QStringLiteral("Düzgün"));
+        m_hook->clear();
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(m_hook->count(), 0);
+        QCOMPARE(stored(id, QStringLiteral("RAF")).toString(), editor == "cxDBTextEdit8" ? "Düzgün" : "A-1");
+    }
+
+    // The amount received takes no letters and no number beyond what the column holds.
+    void amountReceived_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters") << "on beş";
+        QTest::newRow("20 digits") << "12345678901234567890";
+        QTest::newRow("three decimals") << "12,345";
+        QTest::newRow("dot as decimal") << "12.5";
+    }
+    void amountReceived() {
+        QFETCH(QString, text);
+        const qint64 id =
+            m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-7200), {{QStringLiteral("Valiz"), 1}});
+        TFrm_Emanet_Ver* w = DeskFixture::openReturn(id, QDateTime::currentDateTime());
+        QVERIFY(w);
+        m_hook->clear();
+        w->cxDBTextEdit7->setFocus();
+        w->cxDBTextEdit7->clear();
+        w->cxDBTextEdit7->insert(text);
+        QTest::mouseClick(w->cxButton7, Qt::LeftButton);
+        QVERIFY(Frm_Emanet_Ver);
+        QVERIFY(m_hook->count() >= 1);
+        const ui::MessageRecord box = m_hook->records().first();
+        QVERIFY2(box.text.contains(QStringLiteral("ALINAN ÜCRET")), qPrintable(box.text));
+        QCOMPARE(box.icon, MessageIcon::Warning);
+        QVERIFY(stored(id, QStringLiteral("ALINAN_UCRET")).isNull());
+        QCOMPARE(stored(id, QStringLiteral("TESLIMAT")).toInt(), 0);
+    }
+
+    // A photo file that is gone or unreadable when the slip is opened again: the window opens,
+    // and "Kaydet" keeps the slip's photo name (the file may come back, e.g. a folder restored).
+    void storedPhotoMissing_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a picture") << QByteArray("\x00\x01junk", 6);
+    }
+    void storedPhotoMissing() {
+        QFETCH(QByteArray, content);
+        const qint64 id =
+            m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-3600), {{QStringLiteral("Valiz"), 1}});
+        const QString name = QStringLiteral("%1_%2.jpg").arg(m_desk->companyId()).arg(id);
+        QDir().mkpath(picturesFolder());
+        QFile::remove(picturesFolder() + u'/' + name);
+        if (!content.isNull()) {
+            QFile file(picturesFolder() + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        m_desk->exec(QStringLiteral("UPDATE EMANET_FISI SET RESIM = :R WHERE ID = :ID"),
+                     {{QStringLiteral("R"), name}, {QStringLiteral("ID"), id}});
+        TFrm_Emanet_Al* w = DeskFixture::openForChange(id);
+        QVERIFY(w);
+        QVERIFY(w->cxImage1->isEmpty());
+        QVERIFY2(w->cxImage1->note().contains(content.isNull() ? QStringLiteral("bulunamadı")
+                                                               : QStringLiteral("okunamadı")),
+                 qPrintable(w->cxImage1->note()));
+        QCOMPARE(w->cxDBTextEdit11->text(), name);
+        w->cxDBTextEdit3->setText(QStringLiteral("Yeni Ad"));
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(stored(id, QStringLiteral("ADI_SOYADI")).toString(), QStringLiteral("Yeni Ad"));
+        QCOMPARE(stored(id, QStringLiteral("RESIM")).toString(), name);
+        QFile::remove(picturesFolder() + u'/' + name);
+    }
+
+    // The print-on-save settings file is broken (binary junk, a folder of that name): the window
+    // still opens on a numbered new slip; junk reads as an unticked box; the folder is reported.
+    void brokenPrintSetting_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("binary junk") << "junk";
+        QTest::newRow("a folder") << "folder";
+    }
+    void brokenPrintSetting() {
+        QFETCH(QString, how);
+        const QString ini = folders::settingsFile(QStringLiteral("BYazdir.ini"));
+        QFile::remove(ini);
+        if (how == QLatin1String("junk")) {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("\xff\xfe[Yazdir\x00\x01=\nYazdir=\x80\x81True\r\r\n", 26));
+        } else {
+            QVERIFY(QDir().mkpath(ini));
+        }
+        auto remove = qScopeGuard([&] {
+            QDir(ini).removeRecursively();
+            QFile::remove(ini);
+        });
+        m_hook->clear();
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000042"));
+        QVERIFY(!w->ed1->text().isEmpty());
+        QVERIFY(!w->cb1->isChecked());
+        QCOMPARE(m_hook->count(), how == QLatin1String("junk") ? 0 : 1);
+        if (how != QLatin1String("junk"))
+            QVERIFY2(m_hook->last().text.contains(QStringLiteral("BYazdir.ini")),
+                     qPrintable(m_hook->last().text));
+    }
+
+    // The photo cannot be written: Resimler is a file, not a folder, or its disk is full. The
+    // error is shown in Turkish, nothing is committed, the window stays open, and no file of the
+    // photo's name is left behind half written.
+    void photoCannotBeWritten_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Resimler is a file") << "file";
+        QTest::newRow("disk full") << "full";
+    }
+    void photoCannotBeWritten() {
+        QFETCH(QString, how);
+        const QString folder = picturesFolder();
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        if (how == QLatin1String("file")) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+                QSKIP("a small tmpfs cannot be mounted here");
+        }
+        auto unmount = qScopeGuard([&] {
+            if (how == QLatin1String("full")) ::umount(QFile::encodeName(folder).constData());
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+        });
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        const qint64 id = slip().value(QStringLiteral("ID")).toLongLong();
+        const QString name = QStringLiteral("%1_%2.jpg").arg(m_desk->companyId()).arg(id);
+        w->cxImage1->setImage(noisyPicture());
+        m_hook->clear();
+        QTest::mouseClick(w->cxButton7, Qt::LeftButton);
+        QVERIFY(Frm_Emanet_Al);
+        QCOMPARE(m_hook->count(), 1);
+        QVERIFY2(m_hook->last().text.contains(QStringLiteral("Resim dosyası yazılamadı")),
+                 qPrintable(m_hook->last().text));
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"),
+                              {{QStringLiteral("ID"), id}})
+                     .toInt(),
+                 0);
+        QVERIFY(!QFile::exists(folder + u'/' + name));
+    }
+};
+
+QTEST_MAIN(TestBadInputDesk)
+#include "tst_badinput_desk.moc"
