@@ -10,6 +10,7 @@
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
+#include "shell/databases.h"
 #include "shell/folders.h"
 
 #include <QCheckBox>
@@ -233,8 +234,7 @@ void TFrm_Giris::FormShow() {
 
     Database& catalogue = Frm_DataModule_Firma->IBDatabase;
     if (catalogue.isOpen()) catalogue.close();
-    catalogue.setDatabaseName(folders::cataloguePath());
-    catalogue.open();
+    databases::openCatalogue(catalogue, folders::cataloguePath());
 
     Dataset& companies = Frm_DataModule_Firma->Tbl_Firmalar;
     companies.close();
@@ -287,9 +287,8 @@ void TFrm_Giris::cxButton1Click() {
 
         Database& deposit = Frm_DataModule->IBDatabase;
         if (deposit.isOpen()) deposit.close();
-        deposit.setDatabaseName(
-            folders::companyDatabasePath(companies.value(QStringLiteral("DATA_YOL")).toString()));
-        deposit.open();
+        databases::openCompany(
+            deposit, folders::companyDatabasePath(companies.value(QStringLiteral("DATA_YOL")).toString()));
 
         // Both catalogue datasets now stand on the chosen company and on the user: they stay there.
         TFrm_Ana_Form::createAndShow();
