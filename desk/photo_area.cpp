@@ -1,5 +1,6 @@
 #include "desk/photo_area.h"
 
+#include "platform/text/savefile.h"
 #include "platform/ui/errorbox.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ QString writeJpeg(const QImage& image, const QString& path, int quality) {
     writer.setQuality(quality);
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) return writer.errorString();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.data()) != encoded.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, encoded.data()) || !file.commit())
         return file.errorString();
     return {};
 }

@@ -1,5 +1,6 @@
 #include "templatexml.h"
 
+#include "platform/text/savefile.h"
 #include "reporterror.h"
 
 #include <QFile>
@@ -323,6 +324,6 @@ ReportTemplate TemplateXml::readFile(const QString& path) {
 
 void TemplateXml::writeFile(const ReportTemplate& report, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(write(report)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, write(report)) || !file.commit())
         throw ReportError(QStringLiteral("\"%1\" rapor şablonu kaydedilemedi: %2").arg(path, file.errorString()));
 }

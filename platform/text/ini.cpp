@@ -1,6 +1,7 @@
 #include "platform/text/ini.h"
 
 #include "platform/text/cp1254.h"
+#include "platform/text/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,7 +243,7 @@ void IniFile::save() {
     if (!file.open(QIODevice::WriteOnly))
         throw IniError(
             QStringLiteral("Ayar dosyası yazılamadı: %1\n%2").arg(nativePath(m_path), file.errorString()));
-    if (file.write(*bytes) != bytes->size() || !file.commit())
+    if (!writeWhole(file, *bytes) || !file.commit())
         throw IniError(
             QStringLiteral("Ayar dosyası yazılamadı: %1\n%2").arg(nativePath(m_path), file.errorString()));
     m_exists = true;

@@ -1,5 +1,6 @@
 #include "platform/xls/workbook.h"
 
+#include "platform/text/savefile.h"
 #include "platform/xls/compoundfile.h"
 
 #include <QDir>
@@ -406,7 +407,7 @@ void Workbook::save(const QString& path) const {
                               : QStringLiteral("Bu klasöre yazma izniniz yok ya da dosya başka bir "
                                                "programda açık."));
     }
-    if (file.write(bytes) != bytes.size())
+    if (!writeWhole(file, bytes))
         fail(QStringLiteral("Diskte yeterli yer yok ya da yazma hatası oluştu."));
     if (!file.commit()) fail(QStringLiteral("Diskte yeterli yer yok ya da yazma hatası oluştu."));
 }
