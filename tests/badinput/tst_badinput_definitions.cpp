@@ -2,13 +2,16 @@
 
 #include "data/catalogue_ops.h"
 #include "data/definitions.h"
+#include "definitions/Firma.h"
 #include "definitions/Kullanici.h"
 #include "definitions/Tanimlar.h"
 #include "definitions/cinsi.h"
 #include "definitions/defgrid.h"
 #include "definitions/tarife.h"
 #include "platform/ui/recordeditor.h"
+#include "shell/folders.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -123,6 +126,29 @@ private slots:
         DefFixture::click(w->cxButton6);
         QCOMPARE(m_fixture->catalogueScalar(QStringLiteral("SELECT COUNT(*) FROM KULLANICI")).toInt(), 1);
         DefFixture::clickToClose(w, w->cxButton4);
+    }
+
+    // A company title outside the code page: refused naming the field; no company, no database.
+    void companyTitle() {
+        const QString folder = folders::dataFolder();
+        const QStringList before = QDir(folder).entryList({QStringLiteral("*.FDB")}, QDir::Files);
+        catalogue::CompanyEditing(*Frm_DataModule_Firma).open();
+        auto* w = new TFrm_Firma_Tanimlari;
+        DefFixture::activate(w);
+        DefFixture::click(w->cxButton1);
+        w->cxDBVerticalGrid1->lineEdit(0)->setText(QStringLiteral("YENI"));
+        w->cxDBVerticalGrid1->lineEdit(1)->setText(QStringLiteral("Ürümqi 乌鲁木齐 Emanet"));
+        DefFixture::click(w->cxButton5);
+        QVERIFY(m_hook->count() >= 1);
+        verifyRefusal(m_hook->records().first(), QStringLiteral("Ünvan"));
+        DefFixture::click(w->cxButton6);
+        DefFixture::clickToClose(w, w->cxButton4);
+        QCOMPARE(m_fixture
+                     ->catalogueScalar(
+                         QStringLiteral("SELECT COUNT(*) FROM FIRMA_TANIM WHERE FIRMA_KODU = 'YENI'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.FDB")}, QDir::Files), before);
     }
 };
 

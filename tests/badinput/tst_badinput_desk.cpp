@@ -1,5 +1,7 @@
 #include "tests/desk/deskfixture.h"
 
+#include "badinput.h"
+
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "desk/emanet_al.h"
@@ -16,8 +18,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <sys/mount.h>
-
 #include <memory>
 
 using ui::MessageIcon;
@@ -31,11 +31,6 @@ class TestBadInputDesk : public QObject {
 
     static Dataset& slip() { return Frm_DataModule->Tbl_Emanet_Fis; }
 
-    static bool finish(QDialog* w, QPushButton* button) {
-        QPointer<QDialog> window(w);
-        QTest::mouseClick(button, Qt::LeftButton);
-        return QTest::qWaitFor([&] { return window.isNull(); }, 2000);
-    }
     QVariant stored(qint64 id, const QString& column) const {
         return m_desk->scalar(QStringLiteral("SELECT %1 FROM EMANET_FISI WHERE ID = :ID").arg(column),
                               {{QStringLiteral("ID"), id}});
@@ -62,8 +57,8 @@ private slots:
         m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000041'"));
     }
     void cleanup() {
-        if (Frm_Emanet_Al) finish(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
-        if (Frm_Emanet_Ver) finish(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
+        if (Frm_Emanet_Al) badinput::finishWith(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
+        if (Frm_Emanet_Ver) badinput::finishWith(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
         m_hook.reset();
     }
 
@@ -132,7 +127,7 @@ private slots:
         else
             qobject_cast<QPlainTextEdit*>(target)->setPlainText(QStringLiteral("Düzgün"));
         m_hook->clear();
-        QVERIFY(finish(w, w->cxButton7));
+        QVERIFY(badinput::finishWith(w, w->cxButton7));
         QCOMPARE(m_hook->count(), 0);
         QCOMPARE(stored(id, QStringLiteral("RAF")).toString(), editor == "cxDBTextEdit8" ? "Düzgün" : "A-1");
     }
@@ -179,11 +174,7 @@ private slots:
         const QString name = QStringLiteral("%1_%2.jpg").arg(m_desk->companyId()).arg(id);
         QDir().mkpath(picturesFolder());
         QFile::remove(picturesFolder() + u'/' + name);
-        if (!content.isNull()) {
-            QFile file(picturesFolder() + u'/' + name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        if (!content.isNull()) QVERIFY(badinput::writeFile(picturesFolder() + u'/' + name, content));
         m_desk->exec(QStringLiteral("UPDATE EMANET_FISI SET RESIM = :R WHERE ID = :ID"),
                      {{QStringLiteral("R"), name}, {QStringLiteral("ID"), id}});
         TFrm_Emanet_Al* w = DeskFixture::openForChange(id);
@@ -194,7 +185,7 @@ private slots:
                  qPrintable(w->cxImage1->note()));
         QCOMPARE(w->cxDBTextEdit11->text(), name);
         w->cxDBTextEdit3->setText(QStringLiteral("Yeni Ad"));
-        QVERIFY(finish(w, w->cxButton7));
+        QVERIFY(badinput::finishWith(w, w->cxButton7));
         QCOMPARE(stored(id, QStringLiteral("ADI_SOYADI")).toString(), QStringLiteral("Yeni Ad"));
         QCOMPARE(stored(id, QStringLiteral("RESIM")).toString(), name);
         QFile::remove(picturesFolder() + u'/' + name);
@@ -212,9 +203,8 @@ private slots:
         const QString ini = folders::settingsFile(QStringLiteral("BYazdir.ini"));
         QFile::remove(ini);
         if (how == QLatin1String("junk")) {
-            QFile file(ini);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("\xff\xfe[Yazdir\x00\x01=\nYazdir=\x80\x81True\r\r\n", 26));
+            QVERIFY(badinput::writeFile(
+                ini, QByteArray("\xff\xfe[Yazdir\x00\x01=\nYazdir=\x80\x81True\r\r\n", 26)));
         } else {
             QVERIFY(QDir().mkpath(ini));
         }
@@ -233,32 +223,32 @@ private slots:
                      qPrintable(m_hook->last().text));
     }
 
-    // The photo cannot be written: Resimler is a file, not a folder, or its disk is full. The
+    // The photo cannot be written: Resimler is a file, not a folder, or its disk is full or
+    // read-only. The
     // error is shown in Turkish, nothing is committed, the window stays open, and no file of the
     // photo's name is left behind half written.
     void photoCannotBeWritten_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Resimler is a file") << "file";
         QTest::newRow("disk full") << "full";
+        QTest::newRow("read-only disk") << "read-only";
     }
     void photoCannotBeWritten() {
         QFETCH(QString, how);
         const QString folder = picturesFolder();
         QDir(folder).removeRecursively();
         QFile::remove(folder);
-        if (how == QLatin1String("file")) {
-            QFile file(folder);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        } else {
-            QVERIFY(QDir().mkpath(folder));
-            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
-                QSKIP("a small tmpfs cannot be mounted here");
-        }
-        auto unmount = qScopeGuard([&] {
-            if (how == QLatin1String("full")) ::umount(QFile::encodeName(folder).constData());
+        auto remove = qScopeGuard([&] {
             QFile::remove(folder);
             QDir(folder).removeRecursively();
         });
+        std::unique_ptr<badinput::SmallDisk> disk;
+        if (how == QLatin1String("file")) {
+            QVERIFY(badinput::writeFile(folder, {}));
+        } else {
+            disk = std::make_unique<badinput::SmallDisk>(folder, 64, how == QLatin1String("read-only"));
+            if (!disk->isMounted()) QSKIP("a small tmpfs cannot be mounted here");
+        }
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
         const qint64 id = slip().value(QStringLiteral("ID")).toLongLong();
         const QString name = QStringLiteral("%1_%2.jpg").arg(m_desk->companyId()).arg(id);

@@ -7,14 +7,14 @@
 #include "shell/folders.h"
 #include "tests/desk/deskfixture.h"
 
+#include "badinput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
-#include <sys/mount.h>
 
 #include <memory>
 
@@ -26,16 +26,6 @@ class TestBadInputLists : public QObject {
     std::unique_ptr<DeskFixture> m_desk;
     std::unique_ptr<ui::MessageHook> m_hook;
 
-    static QByteArray bytesOf(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile::remove(path);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     static int shownRows(TFrm_Liste* w) { return w->cxGrid1->model()->rowCount(); }
 
 private slots:
@@ -78,7 +68,7 @@ private slots:
         if (content.isNull())
             QVERIFY(QDir().mkpath(layout));
         else
-            writeFile(layout, content);
+            QVERIFY(badinput::writeFile(layout, content));
         auto* w = new TFrm_Alinanlar;
         w->show();
         QCOMPARE(shownRows(w), 3);
@@ -109,20 +99,19 @@ private slots:
         const QString layout = settings + QStringLiteral("/Alinan");
         // A layout that fills most of a page, so that the new one finds no room beside it.
         const QByteArray earlier = "[cxGrid1]\r\nVersion=1\r\n" + QByteArray(3000, ';') + "\r\n";
-        if (how == QLatin1String("file")) {
-            writeFile(settings, "not a folder");
-        } else {
-            QVERIFY(QDir().mkpath(settings));
-            if (::mount("tmpfs", QFile::encodeName(settings).constData(), "tmpfs", 0, "size=4k") != 0)
-                QSKIP("a small tmpfs cannot be mounted here");
-            writeFile(layout, earlier);
-        }
         auto restore = qScopeGuard([&] {
-            if (how == QLatin1String("full")) ::umount(QFile::encodeName(settings).constData());
             QFile::remove(settings);
             QDir(settings).removeRecursively();
             QDir().rename(kept, settings);
         });
+        std::unique_ptr<badinput::SmallDisk> disk;
+        if (how == QLatin1String("file")) {
+            QVERIFY(badinput::writeFile(settings, "not a folder"));
+        } else {
+            disk = std::make_unique<badinput::SmallDisk>(settings, 4);
+            if (!disk->isMounted()) QSKIP("a small tmpfs cannot be mounted here");
+            QVERIFY(badinput::writeFile(layout, earlier));
+        }
         auto* w = new TFrm_Alinanlar;
         w->show();
         QCOMPARE(shownRows(w), 3);
@@ -132,9 +121,9 @@ private slots:
                  qPrintable(m_hook->last().text));
         QVERIFY(!Frm_Alinanlar || !Frm_Alinanlar->isVisible());
         if (how == QLatin1String("file"))
-            QCOMPARE(bytesOf(settings), QByteArray("not a folder"));
+            QCOMPARE(badinput::bytesOf(settings), QByteArray("not a folder"));
         else
-            QCOMPARE(bytesOf(layout), earlier);
+            QCOMPARE(badinput::bytesOf(layout), earlier);
     }
 
     // The search row takes any text: letters in a number column, characters outside the code
@@ -170,11 +159,10 @@ private slots:
     void exportDiskFull() {
         const QString folder = folders::programFolder() + QStringLiteral("/dolu");
         QVERIFY(QDir().mkpath(folder));
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4k") != 0)
-            QSKIP("a small tmpfs cannot be mounted here");
-        auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(folder).constData()); });
+        const badinput::SmallDisk disk(folder, 4);
+        if (!disk.isMounted()) QSKIP("a small tmpfs cannot be mounted here");
         const QString path = folder + QStringLiteral("/Liste.xls");
-        writeFile(path, QByteArray(3000, 'x'));
+        QVERIFY(badinput::writeFile(path, QByteArray(3000, 'x')));
         auto* w = new TFrm_Emanetler;
         w->show();
         TFrm_Liste::setSaveFileNameProvider([&](QWidget*) { return path; });
@@ -183,7 +171,7 @@ private slots:
         QCOMPARE(m_hook->count(), 1);
         QVERIFY2(m_hook->last().text.contains(QStringLiteral("Excel dosyası yazılamadı")),
                  qPrintable(m_hook->last().text));
-        QCOMPARE(bytesOf(path), QByteArray(3000, 'x'));
+        QCOMPARE(badinput::bytesOf(path), QByteArray(3000, 'x'));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Liste.xls")});
     }

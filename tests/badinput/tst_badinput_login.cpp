@@ -6,6 +6,8 @@
 #include "shell/folders.h"
 #include "tests/app/testdata.h"
 
+#include "badinput.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,12 +32,6 @@ class TestBadInputLogin : public QObject {
         m_window = new TFrm_Giris;
         m_window->show();
         return m_window;
-    }
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile::remove(path);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
     }
     static void logIn(TFrm_Giris* w, const QString& company) {
         w->cxComboBox1->setEditText(company);
@@ -68,6 +64,7 @@ private slots:
         delete Frm_Ana_Form;
         if (Frm_DataModule->IBDatabase.isOpen()) Frm_DataModule->IBDatabase.close();
         QFile::remove(m_data->dataFolder() + QStringLiteral("/OLMAYAN_DATA.FDB"));
+        QDir(m_data->dbAyarPath()).removeRecursively();
         m_data->writeDbAyar(m_data->dataFolder());
         QFile::remove(m_data->acilisPath());
         m_hook.reset();
@@ -92,9 +89,10 @@ private slots:
         QFETCH(QString, says);
         const QString file = m_data->dataFolder() + QStringLiteral("/OLMAYAN_DATA.FDB");
         if (what == QLatin1String("empty"))
-            writeFile(file, {});
+            QVERIFY(badinput::writeFile(file, {}));
         else if (what == QLatin1String("text"))
-            writeFile(file, QByteArray("[DB_YOL]\r\nVeri Tabani Yol=C:\\\\Emanet\r\n").repeated(200));
+            QVERIFY(badinput::writeFile(
+                file, QByteArray("[DB_YOL]\r\nVeri Tabani Yol=C:\\\\Emanet\r\n").repeated(200)));
         else if (what == QLatin1String("catalogue"))
             QVERIFY(QFile::copy(m_data->dataFolder() + QStringLiteral("/FIRMA.FDB"), file));
         auto* w = openWindow();
@@ -118,13 +116,19 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe\x01[DB_YOL\x00]=\x80\x81\r\r\x00", 18)
                                      << "FIRMA.FDB";
+        QTest::newRow("a folder of that name") << QByteArray() << "Db_Ayar.ini";
         QTest::newRow("folder without catalogue")
             << QByteArray("[DB_YOL]\r\nVeri Tabani Yol=/tmp\r\n") << "bulunamadı";
     }
     void brokenDbAyar() {
         QFETCH(QByteArray, content);
         QFETCH(QString, says);
-        writeFile(m_data->dbAyarPath(), content);
+        if (content.isNull()) {
+            QFile::remove(m_data->dbAyarPath());
+            QVERIFY(QDir().mkpath(m_data->dbAyarPath()));
+        } else {
+            QVERIFY(badinput::writeFile(m_data->dbAyarPath(), content));
+        }
         auto* w = openWindow();
         QCOMPARE(m_hook->count(), 1);
         verifyTurkishStop(m_hook->last(), says);
@@ -141,7 +145,7 @@ private slots:
     }
     void brokenAcilis() {
         QFETCH(QByteArray, content);
-        writeFile(m_data->acilisPath(), content);
+        QVERIFY(badinput::writeFile(m_data->acilisPath(), content));
         auto* w = openWindow();
         QCOMPARE(m_hook->count(), 0);
         QCOMPARE(w->cxComboBox1->count(), 2);

@@ -1,5 +1,7 @@
 #include "tests/desk/deskfixture.h"
 
+#include "badinput.h"
+
 #include "data/datamodul.h"
 #include "data/datamodul_rapor.h"
 #include "desk/desk_printing.h"
@@ -18,8 +20,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <sys/mount.h>
-
 #include <memory>
 
 using ui::MessageIcon;
@@ -33,16 +33,6 @@ class TestBadInputReport : public QObject {
     std::unique_ptr<ui::MessageHook> m_hook;
 
     static QString rapor() { return folders::programFolder() + QStringLiteral("/Rapor"); }
-    static QByteArray bytesOf(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile::remove(path);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     static void restoreTemplates() {
         const QString source = qEnvironmentVariable("EMANET_SOURCE_DIR") + QStringLiteral("/Rapor");
         QDir().mkpath(rapor());
@@ -51,11 +41,6 @@ class TestBadInputReport : public QObject {
             QFile::copy(source + u'/' + name, rapor() + u'/' + name);
             QFile(rapor() + u'/' + name).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         }
-    }
-    static bool finish(QDialog* w, QPushButton* button) {
-        QPointer<QDialog> window(w);
-        QTest::mouseClick(button, Qt::LeftButton);
-        return QTest::qWaitFor([&] { return window.isNull(); }, 2000);
     }
     // Damaged contents for a template file.
     static void damagedTemplates() {
@@ -86,8 +71,8 @@ private slots:
         m_hook = std::make_unique<ui::MessageHook>();
     }
     void cleanup() {
-        if (Frm_Emanet_Al) finish(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
-        if (Frm_Emanet_Ver) finish(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
+        if (Frm_Emanet_Al) badinput::finishWith(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
+        if (Frm_Emanet_Ver) badinput::finishWith(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
         Frm_DataModule_Rapor->frxReport1.setWindowHook({});
         m_hook.reset();
     }
@@ -98,7 +83,7 @@ private slots:
     void printOnSave() {
         QFETCH(QByteArray, content);
         const QString path = rapor() + QStringLiteral("/Barkod.fr3");
-        writeFile(path, content);
+        QVERIFY(badinput::writeFile(path, content));
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
         const QVariantMap id{
             {QStringLiteral("ID"), Frm_DataModule->Tbl_Emanet_Fis.value(QStringLiteral("ID"))}};
@@ -110,10 +95,10 @@ private slots:
         verifyTemplateError(m_hook->last(), QStringLiteral("Barkod.fr3"));
         QCOMPARE(
             m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"), id).toInt(), 0);
-        QCOMPARE(bytesOf(path), content);
+        QCOMPARE(badinput::bytesOf(path), content);
         // Unticked, the slip saves.
         w->cb1->setChecked(false);
-        QVERIFY(finish(w, w->cxButton7));
+        QVERIFY(badinput::finishWith(w, w->cxButton7));
         QCOMPARE(
             m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"), id).toInt(), 1);
     }
@@ -123,8 +108,8 @@ private slots:
     void designAndReceipt_data() { damagedTemplates(); }
     void designAndReceipt() {
         QFETCH(QByteArray, content);
-        writeFile(rapor() + QStringLiteral("/Barkod2.fr3"), content);
-        writeFile(rapor() + QStringLiteral("/Fis.fr3"), content);
+        QVERIFY(badinput::writeFile(rapor() + QStringLiteral("/Barkod2.fr3"), content));
+        QVERIFY(badinput::writeFile(rapor() + QStringLiteral("/Fis.fr3"), content));
         bool designerOpened = false;
         Frm_DataModule_Rapor->frxReport1.setWindowHook([&](QWidget* window) {
             designerOpened = true;
@@ -136,7 +121,7 @@ private slots:
         QCOMPARE(m_hook->count(), 1);
         verifyTemplateError(m_hook->last(), QStringLiteral("Barkod2.fr3"));
         QVERIFY(!designerOpened);
-        QVERIFY(finish(w, w->cxButton2));
+        QVERIFY(badinput::finishWith(w, w->cxButton2));
 
         const qint64 slip =
             m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-3600), {{QStringLiteral("Valiz"), 1}});
@@ -146,7 +131,7 @@ private slots:
         QTest::mouseClick(v->btn_yazdir1, Qt::LeftButton);
         QCOMPARE(m_hook->count(), 1);
         verifyTemplateError(m_hook->last(), QStringLiteral("Fis.fr3"));
-        QCOMPARE(bytesOf(rapor() + QStringLiteral("/Fis.fr3")), content);
+        QCOMPARE(badinput::bytesOf(rapor() + QStringLiteral("/Fis.fr3")), content);
     }
 
     // The designer saves a changed template onto a full disk: the designer says so, and the
@@ -155,22 +140,17 @@ private slots:
         const QString folder = rapor();
         const QString kept = folder + QStringLiteral(".kept");
         QVERIFY(QDir().rename(folder, kept));
-        QVERIFY(QDir().mkpath(folder));
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=32k") != 0) {
-            QDir().rmdir(folder);
-            QDir().rename(kept, folder);
-            QSKIP("a small tmpfs cannot be mounted here");
-        }
         auto restore = qScopeGuard([&] {
-            ::umount(QFile::encodeName(folder).constData());
             QDir(folder).removeRecursively();
             QDir().rename(kept, folder);
         });
+        const badinput::SmallDisk disk(folder, 32);
+        if (!disk.isMounted()) QSKIP("a small tmpfs cannot be mounted here");
         // The label template: smaller than the file buffer, so its bytes meet the full disk only
         // when the file is flushed.
         const QString path = folder + QStringLiteral("/Barkod2.fr3");
         QVERIFY(QFile::copy(kept + QStringLiteral("/Barkod2.fr3"), path));
-        const QByteArray before = bytesOf(path);
+        const QByteArray before = badinput::bytesOf(path);
         { // fill what is left of the disk
             QFile filler(folder + QStringLiteral("/dolgu"));
             QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -196,7 +176,7 @@ private slots:
         w->BarkodktTasarla1->trigger();
         QVERIFY(!saved);
         QVERIFY2(designerError.contains(QStringLiteral("kaydedilemedi")), qPrintable(designerError));
-        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(badinput::bytesOf(path), before);
     }
 };
 
