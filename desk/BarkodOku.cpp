@@ -1,6 +1,7 @@
 #include "desk/BarkodOku.h"
 
 #include "data/datamodul.h"
+#include "platform/text/cp1254.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
 
@@ -116,7 +117,11 @@ void TFrm_BarkodOku::Ed_BarkodEnter() {
 }
 
 void TFrm_BarkodOku::lookUp(const QString& barcode) {
-    switch (Frm_DataModule->markReturned(barcode)) {
+    // A text longer than the slips' barcode column, or with a character the database cannot
+    // hold, is no slip's barcode: it is not found, like any other unknown barcode.
+    constexpr int kBarcodeColumnLength = 20;
+    const bool storable = barcode.size() <= kBarcodeColumnLength && cp1254::canEncode(barcode);
+    switch (storable ? Frm_DataModule->markReturned(barcode) : TFrm_DataModule::Lookup::NotFound) {
     case TFrm_DataModule::Lookup::NotFound:
         ui::warning(this, QStringLiteral("Barkod Bulunamadı !"));
         Ed_Barkod->clear();

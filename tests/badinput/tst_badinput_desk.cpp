@@ -4,6 +4,7 @@
 
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "desk/BarkodOku.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
 #include "platform/ui/messages.h"
@@ -158,6 +159,28 @@ private slots:
         QCOMPARE(box.icon, MessageIcon::Warning);
         QVERIFY(stored(id, QStringLiteral("ALINAN_UCRET")).isNull());
         QCOMPARE(stored(id, QStringLiteral("TESLIMAT")).toInt(), 0);
+    }
+
+    // A scan or paste that no slip can carry (longer than any barcode, characters outside the code
+    // page) is an unknown barcode like any other, not an error of the database.
+    void barcodeNoSlipCanCarry_data() {
+        QTest::addColumn<QString>("scanned");
+        QTest::newRow("25 digits") << QString(25, u'8');
+        QTest::newRow("emoji") << QStringLiteral("869\U0001F600");
+    }
+    void barcodeNoSlipCanCarry() {
+        QFETCH(QString, scanned);
+        QPointer<TFrm_BarkodOku> w = new TFrm_BarkodOku;
+        w->show();
+        m_hook->clear();
+        w->Ed_Barkod->setText(scanned);
+        QTest::keyClick(w->Ed_Barkod, Qt::Key_Return);
+        QCOMPARE(m_hook->count(), 1);
+        QCOMPARE(m_hook->last().text, QStringLiteral("Barkod Bulunamadı !"));
+        QCOMPARE(BarkodBulundu, 0);
+        QVERIFY(w->Ed_Barkod->text().isEmpty());
+        w->close();
+        QTRY_VERIFY(w.isNull());
     }
 
     // A photo file that is gone or unreadable when the slip is opened again: the window opens,
