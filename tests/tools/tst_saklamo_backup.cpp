@@ -10,6 +10,7 @@
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
 #include "shell/folders.h"
+#include "tests/support/loopbackserver.h"
 #include "tools/backup.h"
 #include "tools/datafolder.h"
 
@@ -291,6 +292,64 @@ private slots:
         QCOMPARE(restore.exitCode, 1);
         QVERIFY2(restore.err.contains(QStringLiteral("eksik kalmış")), qPrintable(restore.err));
         QVERIFY(!QFileInfo::exists(scratch.filePath(QStringLiteral("hedef"))));
+    }
+
+    // A data folder on a Firebird server, reached as the program's own database user: the
+    // backup reads through the server and writes here; the restore writes through the server
+    // into a new folder there, and refuses to write over the databases of an existing one.
+    void throughServer() {
+        if (!LoopbackServer::available()) QSKIP("the Firebird server package is not installed");
+        LoopbackServer server;
+        server.start();
+        server.runAsAdmin(QStringLiteral("CREATE USER EMANET PASSWORD 'kasa-1' USING PLUGIN Srp"));
+        server.runAsAdmin(QStringLiteral("GRANT CREATE DATABASE TO USER EMANET"));
+        const QString folder = server.dataFolder() + QStringLiteral("/emanet");
+        const QString restored = server.dataFolder() + QStringLiteral("/geri");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Bos_Data")));
+        QVERIFY(QDir().mkpath(restored + QStringLiteral("/Bos_Data")));
+        InitOptions options;
+        options.dataDir = server.remote(folder);
+        options.programDir = path(QStringLiteral("sunucu-program"));
+        options.companyCode = QStringLiteral("SUNUCU");
+        options.dbUser = QStringLiteral("EMANET");
+        options.dbPassword = QStringLiteral("kasa-1");
+        options.now = QDateTime::currentDateTime();
+        const InitResult result = initialiseDataFolder(options);
+
+        const QString backups = path(QStringLiteral("sunucu-yedek"));
+        const Run backup = runBackup({"--program", options.programDir, "--to", backups});
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.out + backup.err));
+        QVERIFY2(backup.out.contains(result.dataName + QStringLiteral(".FDB (firma SUNUCU): tamam")),
+                 qPrintable(backup.out));
+        const QString made = backups + u'/' + entries(backups).value(0);
+
+        const QStringList restore{"--program", options.programDir,     "--restore", "--from", made,
+                                  "--data",    server.remote(restored)};
+        const Run first = runBackup(restore);
+        QVERIFY2(first.exitCode == 0, qPrintable(first.out + first.err));
+        const Run again = runBackup(restore);
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("FIRMA.FDB geri yüklenemedi")), qPrintable(again.err));
+
+        // The first restore's databases are still there, for the program's user.
+        fb::ConnectionParams params = paramsFor(server.remote(restored + QStringLiteral("/FIRMA.FDB")));
+        params.user = options.dbUser;
+        params.password = options.dbPassword;
+        fb::Attachment catalogue;
+        catalogue.open(params);
+        {
+            fb::Transaction tr(catalogue, {true});
+            fb::Statement st(tr, QStringLiteral("SELECT FIRMA_KODU, DATA_YOL FROM FIRMA_TANIM"));
+            st.execute();
+            QVERIFY(st.fetch());
+            QCOMPARE(st.value(0).toString(), QStringLiteral("SUNUCU"));
+            QCOMPARE(st.value(1).toString(), result.dataName);
+        }
+        catalogue.close();
+        params.database = server.remote(restored + u'/' + result.dataName + QStringLiteral(".FDB"));
+        fb::Attachment company;
+        company.open(params);
+        company.close();
     }
 
     // Old backups go oldest first, and only the backup folders this program names.
