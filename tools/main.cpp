@@ -48,11 +48,7 @@ int main(int argc, char* argv[]) {
     InitOptions options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
-        auto takeValue = [&](QString& target) {
-            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--"))) return false;
-            target = args.at(++i);
-            return true;
-        };
+        auto takeValue = [&](QString& target) { return takeOptionValue(args, i, target); };
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;

@@ -45,6 +45,12 @@ void makeFolder(const QString& path, Undo& undo) {
     }
 }
 
+bool takeOptionValue(const QStringList& args, qsizetype& i, QString& target) {
+    if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--"))) return false;
+    target = args.at(++i);
+    return true;
+}
+
 void print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);

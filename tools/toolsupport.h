@@ -3,6 +3,7 @@
 #include "platform/fb/fb.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <stdexcept>
@@ -45,6 +46,10 @@ private:
 
 // Creates `path` and its missing parents, recording each folder it creates. Throws ToolError.
 void makeFolder(const QString& path, Undo& undo);
+
+// Takes the value that follows the option at `i` of a tool's command line into `target` and moves
+// `i` onto it; false, taking nothing, when none follows (the end, or another option).
+bool takeOptionValue(const QStringList& args, qsizetype& i, QString& target);
 
 // Writes one line to the console in the terminal's encoding, at once (a scheduler's log keeps
 // what was written before a crash).

@@ -11,6 +11,7 @@
 #include "platform/ui/messages.h"
 #include "shell/folders.h"
 #include "tests/support/loopbackserver.h"
+#include "tests/tools/runprogram.h"
 #include "tools/backup.h"
 #include "tools/datafolder.h"
 
@@ -24,30 +25,14 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
+// The backup program sets its engine up itself, as it does when a scheduler starts it.
 Run runBackup(const QStringList& args) {
-    QProcess p;
-    // The backup program sets its engine up itself, as it does when a scheduler starts it.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("FIREBIRD"));
     env.remove(QStringLiteral("FIREBIRD_LOCK"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(SAKLAMO_BACKUP), args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral(SAKLAMO_BACKUP), args, env);
 }
 
 fb::ConnectionParams paramsFor(const QString& path) {

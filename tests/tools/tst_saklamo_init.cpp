@@ -3,6 +3,7 @@
 #include "platform/fb/fb.h"
 #include "platform/text/cp1254.h"
 #include "platform/text/ini.h"
+#include "tests/tools/runprogram.h"
 #include "tools/demodata.h"
 
 #include <QCryptographicHash>
@@ -16,25 +17,10 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Run runInit(const QStringList& args, const QString& program = QStringLiteral(SAKLAMO_INIT)) {
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return runProgram(program, args);
 }
 
 // Every file under `root` with a digest of its bytes and its modification time.
