@@ -251,21 +251,48 @@ private slots:
         QVERIFY(!QFileInfo::exists(scratch.filePath(QStringLiteral("y"))));
     }
 
-    // A company database that cannot be read: the others are still backed up, the run says
-    // which one failed, exits with 1, and its folder is marked incomplete, which a restore refuses.
+    // A company database that cannot be backed up: its file is missing, or its data name points
+    // out of the data folder (which is refused, not followed). The others are still backed up,
+    // the run says which one failed, exits with 1, and its folder is marked incomplete, which a
+    // restore refuses.
+    void failedDatabaseMarksBackupIncomplete_data() {
+        QTest::addColumn<QString>("subeDataName"); // empty: SUBE's own, whose file is left out
+        QTest::addColumn<QString>("line");
+        QTest::newRow("database missing") << QString() << QStringLiteral(".FDB (firma SUBE): HATA");
+        QTest::newRow("data name out of the folder")
+            << QStringLiteral("../disari/") + QFileInfo(m_merkez).baseName()
+            << QStringLiteral("SUBE: HATA: firmanın veritabanı adı (DATA_YOL) geçersiz");
+    }
+
     void failedDatabaseMarksBackupIncomplete() {
+        QFETCH(QString, subeDataName);
+        QFETCH(QString, line);
         QTemporaryDir scratch;
         const QString data = scratch.filePath(QStringLiteral("veri"));
         QVERIFY(QDir().mkpath(data + QStringLiteral("/Bos_Data")));
+        QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("disari"))));
         for (const QString& name : {QStringLiteral("FIRMA.FDB"), QStringLiteral("Bos_Data/DATA.FDB"),
                                     QFileInfo(m_merkez).fileName()})
             QVERIFY(QFile::copy(m_data + u'/' + name, data + u'/' + name));
+        // A database outside the data folder that a followed "../" would reach.
+        QVERIFY(QFile::copy(m_merkez,
+                            scratch.filePath(QStringLiteral("disari/")) + QFileInfo(m_merkez).fileName()));
+        if (!subeDataName.isEmpty()) {
+            fb::Attachment catalogue;
+            catalogue.open(paramsFor(data + QStringLiteral("/FIRMA.FDB")));
+            catalogue.executeImmediate(
+                QStringLiteral("UPDATE FIRMA_TANIM SET DATA_YOL = '%1' WHERE FIRMA_KODU = 'SUBE'")
+                    .arg(subeDataName));
+            catalogue.close();
+        }
 
         const Run r = runBackup({"--data", data, "--to", scratch.filePath(QStringLiteral("y"))});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.out.contains(QFileInfo(m_merkez).fileName() + QStringLiteral(" (firma MERKEZ): tamam")),
                  qPrintable(r.out));
-        QVERIFY2(r.out.contains(m_sube + QStringLiteral(".FDB (firma SUBE): HATA")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(line), qPrintable(r.out));
+        QCOMPARE(entries(scratch.filePath(QStringLiteral("disari"))),
+                 QStringList{QFileInfo(m_merkez).fileName()});
         QVERIFY2(r.err.contains(QStringLiteral("Yedek EKSİK")), qPrintable(r.err));
         const QStringList made = entries(scratch.filePath(QStringLiteral("y")));
         QCOMPARE(made.size(), 1);
