@@ -13,6 +13,7 @@ namespace {
 struct Kind {
     QString what;        // "Firma listesi (FIRMA.FDB)", "Firmanın veritabanı"
     QString notThisKind; // why a database of another kind is refused
+    QString hint;        // where to look when the file cannot be used
     QStringList tables;  // the tables every database of this kind has
 };
 
@@ -44,8 +45,8 @@ void open(Database& database, const QString& path, const Kind& kind) {
         const QString reason = error.systemError() == ENOENT
                                    ? QStringLiteral("Dosya bulunamadı.")
                                    : QStringLiteral("Dosya bir veritabanı değil ya da bozuk.");
-        throw fb::Error(QStringLiteral("%1 açılamadı: %2\n%3\n\nAyrıntı (veritabanı): %4")
-                            .arg(kind.what, shownPath, reason, error.engineText()),
+        throw fb::Error(QStringLiteral("%1 açılamadı: %2\n%3 %4\n\nAyrıntı (veritabanı): %5")
+                            .arg(kind.what, shownPath, reason, kind.hint, error.engineText()),
                         error.sqlState(), error.sqlCode(), error.gdsCode());
     }
     bool ours = false;
@@ -57,7 +58,8 @@ void open(Database& database, const QString& path, const Kind& kind) {
     }
     if (!ours) {
         database.close();
-        throw fb::Error(QStringLiteral("%1 açılamadı: %2\n%3").arg(kind.what, shownPath, kind.notThisKind));
+        throw fb::Error(
+            QStringLiteral("%1 açılamadı: %2\n%3 %4").arg(kind.what, shownPath, kind.notThisKind, kind.hint));
     }
 }
 
@@ -66,16 +68,16 @@ void open(Database& database, const QString& path, const Kind& kind) {
 void openCatalogue(Database& database, const QString& path) {
     open(database, path,
          {QStringLiteral("Firma listesi (FIRMA.FDB)"),
-          QStringLiteral("Dosya bu programın firma listesi veritabanı değil. Ayarlar/Db_Ayar.ini içindeki "
-                         "veri klasörünü (Veri Tabani Yol) denetleyiniz."),
+          QStringLiteral("Dosya bu programın firma listesi veritabanı değil."),
+          QStringLiteral("Ayarlar/Db_Ayar.ini içindeki veri klasörünü (Veri Tabani Yol) denetleyiniz."),
           {QStringLiteral("FIRMA_TANIM"), QStringLiteral("KULLANICI")}});
 }
 
 void openCompany(Database& database, const QString& path) {
     open(database, path,
          {QStringLiteral("Firmanın veritabanı"),
-          QStringLiteral("Dosya bir emanet veritabanı değil (başka türden bir veritabanı). Firma "
-                         "tanımındaki veri adını denetleyiniz."),
+          QStringLiteral("Dosya bir emanet veritabanı değil (başka türden bir veritabanı)."),
+          QStringLiteral("Firmanın veritabanı adını ve veri klasörünü denetleyiniz."),
           {QStringLiteral("EMANET_FISI"), QStringLiteral("EMANET_CINSI"), QStringLiteral("CINSI"),
            QStringLiteral("TARIFE"), QStringLiteral("TANIMLAR")}});
 }

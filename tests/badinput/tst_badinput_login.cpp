@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe\x01[DB_YOL\x00]=\x80\x81\r\r\x00", 18)
                                      << "FIRMA.FDB";
         QTest::newRow("a folder of that name") << QByteArray() << "Db_Ayar.ini";
+        QTest::newRow("a deposit database as the catalogue")
+            << QByteArray("[DB_YOL]\r\nVeri Tabani Yol=<yabanci>\r\n") << "firma listesi veritabanı değil";
         QTest::newRow("folder without catalogue")
             << QByteArray("[DB_YOL]\r\nVeri Tabani Yol=/tmp\r\n") << "bulunamadı";
     }
@@ -127,7 +129,14 @@ private slots:
             QFile::remove(m_data->dbAyarPath());
             QVERIFY(QDir().mkpath(m_data->dbAyarPath()));
         } else {
-            QVERIFY(badinput::writeFile(m_data->dbAyarPath(), content));
+            // A data folder whose FIRMA.FDB is a company's deposit database.
+            const QString foreign = m_data->dataFolder() + QStringLiteral("/yabanci");
+            QDir(foreign).removeRecursively();
+            QVERIFY(QDir().mkpath(foreign));
+            QVERIFY(QFile::copy(m_data->dataFolder() + QStringLiteral("/ABC_DATA.FDB"),
+                                foreign + QStringLiteral("/FIRMA.FDB")));
+            QVERIFY(badinput::writeFile(
+                m_data->dbAyarPath(), QByteArray(content).replace("<yabanci>", QFile::encodeName(foreign))));
         }
         auto* w = openWindow();
         QCOMPARE(m_hook->count(), 1);
