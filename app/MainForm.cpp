@@ -2,6 +2,7 @@
 
 #include "app/Hakkinda.h"
 #include "data/datamodul.h"
+#include "data/deposit_lists.h"
 #include "definitions/Firma.h"
 #include "definitions/Kullanici.h"
 #include "definitions/Tanimlar.h"
@@ -17,10 +18,12 @@
 #include "platform/ui/capslock.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/scancatcher.h"
 #include "shell/rights.h"
 
 #include <QCursor>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -89,10 +92,10 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
     panel->setObjectName(QStringLiteral("pnl_Ana"));
     panel->setAttribute(Qt::WA_StyledBackground);
     // Sizes go through the style sheet too: the application's sheet sets button heights of its own.
-    panel->setStyleSheet(
-        QStringLiteral("#pnl_Ana { background: #FFFFFF; }"
-                       "#cxButton1, #cxButton2 { min-height: 190px; max-height: 190px; }"
-                       "#cxButton3, #cxButton4, #cxButton5 { min-height: 110px; max-height: 110px; }"));
+    panel->setStyleSheet(QStringLiteral("#pnl_Ana { background: #FFFFFF; }"
+                                        "#cxButton1, #cxButton2 { min-height: 190px; max-height: 190px; }"
+                                        "#cxButton3, #cxButton4, #cxButton5, #btn_Emanette, #btn_GunuGecmis "
+                                        "{ min-height: 110px; max-height: 110px; }"));
     setCentralWidget(panel);
 
     cxButton1 = addLargeButton(QStringLiteral("cxButton1"), QStringLiteral("Emanet AL"),
@@ -114,6 +117,14 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
     grid->addWidget(cxButton4, 1, 1);
     grid->addWidget(cxButton5, 2, 0);
 
+    btn_Emanette = addFigure(QStringLiteral("btn_Emanette"));
+    btn_GunuGecmis = addFigure(QStringLiteral("btn_GunuGecmis"));
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(20);
+    figures->addWidget(btn_Emanette);
+    figures->addWidget(btn_GunuGecmis);
+    grid->addLayout(figures, 2, 1);
+
     auto* outer = new QGridLayout(panel);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setRowStretch(0, 1);
@@ -126,12 +137,19 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
     setTabOrder(cxButton2, cxButton3);
     setTabOrder(cxButton3, cxButton4);
     setTabOrder(cxButton4, cxButton5);
+    setTabOrder(cxButton5, btn_Emanette);
+    setTabOrder(btn_Emanette, btn_GunuGecmis);
 
     connect(cxButton1, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton3Click);
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton4Click);
     connect(cxButton5, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton5Click);
+    connect(btn_Emanette, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton3Click);
+    connect(btn_GunuGecmis, &QPushButton::clicked, this, &TFrm_Ana_Form::btn_GunuGecmisClick);
+    connect(ui::ScanCatcher::install(this), &ui::ScanCatcher::scanned, this, &TFrm_Ana_Form::barcodeScanned);
+    m_figuresTimer.setInterval(kFiguresRefreshMs);
+    connect(&m_figuresTimer, &QTimer::timeout, this, &TFrm_Ana_Form::refreshFigures);
     connect(dxBarLargeButton2, &QToolButton::clicked, this, &TFrm_Ana_Form::dxBarLargeButton2Click);
     connect(dxBarButton7, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton7Click);
     connect(dxBarButton4, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton4Click);
@@ -187,6 +205,43 @@ QPushButton* TFrm_Ana_Form::addLargeButton(const QString& name, const QString& c
     return button;
 }
 
+QPushButton* TFrm_Ana_Form::addFigure(const QString& name) {
+    auto* figure = new QPushButton(centralWidget());
+    figure->setObjectName(name);
+    figure->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    figure->setMinimumWidth(180);
+    figure->setCursor(Qt::PointingHandCursor);
+    QFont font = figure->font();
+    font.setPointSize(15);
+    font.setBold(true);
+    figure->setFont(font);
+    return figure;
+}
+
+void TFrm_Ana_Form::showFigure(QPushButton* figure, const QString& caption, const QString& value,
+                               bool alarm) {
+    figure->setText(value + u'\n' + caption);
+    figure->setAccessibleName(caption + QStringLiteral(": ") + value);
+    figure->setToolTip(figure->accessibleName());
+    figure->setStyleSheet(alarm ? QStringLiteral("QPushButton { color: #C00000; }") : QString());
+}
+
+void TFrm_Ana_Form::refreshFigures() {
+    const QString held = QStringLiteral("Emanette");
+    const QString overdue = QStringLiteral("Günü Geçmiş");
+    try {
+        if (!Frm_DataModule || !Frm_DataModule->IBDatabase.isOpen())
+            throw std::runtime_error("no connection");
+        const auto f = deposit_lists::heldFigures(*Frm_DataModule, QDateTime::currentDateTime());
+        showFigure(btn_Emanette, held, txt::formatNumber(double(f.held), 0), false);
+        showFigure(btn_GunuGecmis, overdue, txt::formatNumber(double(f.overdue), 0), f.overdue > 0);
+    } catch (const std::exception&) {
+        // Read every few minutes, also while nobody looks: no error box, the next reading tries again.
+        showFigure(btn_Emanette, held, QStringLiteral("-"), false);
+        showFigure(btn_GunuGecmis, overdue, QStringLiteral("-"), false);
+    }
+}
+
 void TFrm_Ana_Form::fillWorkArea() {
     const QScreen* screen = this->screen();
     if (!screen) return;
@@ -205,6 +260,8 @@ void TFrm_Ana_Form::showEvent(QShowEvent* event) {
     // The frame is known only after the window is mapped.
     QTimer::singleShot(0, this, [this] { fillWorkArea(); });
     ui::runCommand(this, [this] { FormShow(); });
+    refreshFigures();
+    m_figuresTimer.start();
 }
 
 void TFrm_Ana_Form::FormShow() {
@@ -218,8 +275,13 @@ void TFrm_Ana_Form::FormShow() {
 
 // --- Desk ------------------------------------------------------------------------------------
 
+void TFrm_Ana_Form::runDeskCommand(const std::function<void()>& command) {
+    ui::runCommand(this, command);
+    refreshFigures();
+}
+
 void TFrm_Ana_Form::cxButton1Click() {
-    ui::runCommand(this, [this] {
+    runDeskCommand([this] {
         if (!rights::check(this, QStringLiteral("EKLE"))) return;
         // A new slip with the intake time, posted uncommitted and in edit state; the new-slip flag.
         TFrm_Emanet_Al::prepareNewSlip();
@@ -228,9 +290,17 @@ void TFrm_Ana_Form::cxButton1Click() {
 }
 
 void TFrm_Ana_Form::cxButton2Click() {
-    ui::runCommand(this, [this] {
+    handBack(QString());
+}
+
+void TFrm_Ana_Form::barcodeScanned(const QString& code) {
+    handBack(code);
+}
+
+void TFrm_Ana_Form::handBack(const QString& scanned) {
+    runDeskCommand([this, scanned] {
         if (!rights::check(this, QStringLiteral("EKLE"))) return;
-        if (!TFrm_BarkodOku::execute(this)) return;
+        if (!TFrm_BarkodOku::execute(this, scanned)) return;
         emanet_ver::freshReturn = 1;
         TFrm_Emanet_Ver::execute(this);
     });
@@ -239,15 +309,19 @@ void TFrm_Ana_Form::cxButton2Click() {
 // --- Lists -----------------------------------------------------------------------------------
 
 void TFrm_Ana_Form::cxButton3Click() {
-    ui::runCommand(this, [this] { TFrm_Alinanlar::execute(this); });
+    runDeskCommand([this] { TFrm_Alinanlar::execute(this); });
 }
 
 void TFrm_Ana_Form::cxButton4Click() {
-    ui::runCommand(this, [this] { TFrm_Verilen::execute(this); });
+    runDeskCommand([this] { TFrm_Verilen::execute(this); });
 }
 
 void TFrm_Ana_Form::cxButton5Click() {
-    ui::runCommand(this, [this] { TFrm_Emanetler::execute(this); });
+    runDeskCommand([this] { TFrm_Emanetler::execute(this); });
+}
+
+void TFrm_Ana_Form::btn_GunuGecmisClick() {
+    runDeskCommand([this] { TFrm_Alinanlar::executeOverdue(this); });
 }
 
 // --- Definitions and settings ----------------------------------------------------------------

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -39,12 +42,25 @@ public:
     QPushButton* cxButton4; // "Geri Verilen" / "Emanet Listesi"
     QPushButton* cxButton5; // "Emanet" / "Raporu"
 
+    // Beside the large buttons: the deposits held now and those past their expected return.
+    // Each opens the held list, the second narrowed to the overdue slips.
+    QPushButton* btn_Emanette;
+    QPushButton* btn_GunuGecmis;
+    // How often the figures are read again while the window is idle.
+    static constexpr int kFiguresRefreshMs = 3 * 60 * 1000;
+    // Reads both figures again; a failure shows dashes (the figures are a glance, not a command).
+    void refreshFigures();
+
     // Commands, one per control. Each runs inside the standard error guard.
-    void cxButton1Click();         // Emanet AL
-    void cxButton2Click();         // Emanet VER
-    void cxButton3Click();         // held list
-    void cxButton4Click();         // returned list
-    void cxButton5Click();         // all-deposits list
+    void cxButton1Click();      // Emanet AL
+    void cxButton2Click();      // Emanet VER
+    void cxButton3Click();      // held list
+    void cxButton4Click();      // returned list
+    void cxButton5Click();      // all-deposits list
+    void btn_GunuGecmisClick(); // held list, overdue slips only
+    // A barcode scanned while the main window has the focus: the return starts with it, as
+    // "Emanet VER" followed by the scan would.
+    void barcodeScanned(const QString& code);
     void dxBarLargeButton2Click(); // "Tanımlar": its menu at the mouse pointer
     void dxBarButton7Click();      // kinds
     void dxBarButton4Click();      // tariffs
@@ -61,8 +77,18 @@ private:
     QToolButton* addBarButton(const QString& name, const QString& caption, const QString& icon);
     QPushButton* addLargeButton(const QString& name, const QString& caption, const QString& icon,
                                 int iconSize);
+    QPushButton* addFigure(const QString& name);
+    void showFigure(QPushButton* figure, const QString& caption, const QString& value, bool alarm);
     void fillWorkArea();
     void FormShow();
+    // The return: the barcode lookup (with a scanned code, or waiting for one), then the return
+    // window on the slip found.
+    void handBack(const QString& scanned);
+    // Runs a command of the main window that may change what is held, then shows the figures
+    // as they are now.
+    void runDeskCommand(const std::function<void()>& command);
+
+    QTimer m_figuresTimer;
 
     bool m_shownOnce = false;
 };

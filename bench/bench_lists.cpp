@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
         const QString exportPath = QDir(program.path()).filePath(QStringLiteral("liste.xls"));
         const QString csvPath = QDir(program.path()).filePath(QStringLiteral("liste.csv"));
 
-        std::vector<double> listing, rawFetch, search, searchFloor, exporting, csv;
+        std::vector<double> listing, rawFetch, search, searchFloor, exporting, csv, figures;
         qint64 rows = 0, matching = 0;
+        deposit_lists::HeldFigures held;
         for (int run = 0; run <= runs; ++run) {
             // 1. Listing the month, every row read into the grid.
             const double l = timeMs([&] {
@@ -176,6 +177,10 @@ int main(int argc, char** argv) {
             // 3. Export of the whole month, against a CSV write of the same cells.
             const double e = timeMs([&] { grid::exportToXls(window->cxGrid1, exportPath); });
             const double c = timeMs([&] { writeCsv(window->cxGrid1, csvPath); });
+
+            // 4. The main window's held and overdue figures, against listing the month.
+            const double h =
+                timeMs([&] { held = deposit_lists::heldFigures(dm, QDateTime::currentDateTime()); });
             if (run == 0) continue; // warm-up
             listing.push_back(l);
             rawFetch.push_back(r);
@@ -183,6 +188,7 @@ int main(int argc, char** argv) {
             searchFloor.push_back(sf);
             exporting.push_back(e);
             csv.push_back(c);
+            figures.push_back(h);
         }
         say(QStringLiteral("Rows listed: %1; matching \"%2\" in Adı Soyadı: %3; best of %4 runs")
                 .arg(rows)
@@ -200,6 +206,8 @@ int main(int argc, char** argv) {
         line("list the month (Listele + grid)", best(listing), "raw fetch", best(rawFetch));
         line("type into the search row", best(search), "text pass + redraw", best(searchFloor));
         line("export to .xls", best(exporting), "CSV write of same cells", best(csv));
+        say(QStringLiteral("Held now: %1, overdue: %2").arg(held.held).arg(held.overdue));
+        line("held and overdue figures", best(figures), "list the month", best(listing));
         delete window;
         dm.IBDatabase.close();
         folders::setProgramFolder({});

@@ -75,9 +75,10 @@ public:
     // slip is created or marked handed back, and ends with saveSlip() or cancelSlip(); a visit
     // that ends otherwise (endSlipVisit() without a save) is dropped like a cancel.
 
-    // A new slip: opens the slip, its lines and the kinds, inserts a slip with ALIS_TARIH now
-    // and TESLIMAT 0, posts it (uncommitted) and leaves it in edit state.
-    void startNewSlip();
+    // A new slip: opens the slip, its lines and the kinds, inserts a slip with ALIS_TARIH now,
+    // TESLIMAT 0 and EMANET_ALAN `takenBy` (the operator; empty leaves it null), posts it
+    // (uncommitted) and leaves it in edit state.
+    void startNewSlip(const QString& takenBy = QString());
     // The opening of a new slip in the intake window: the next slip number, the expected return
     // `count` units of `unit` after the intake time, a new barcode; the slip is posted and its
     // lines priced.

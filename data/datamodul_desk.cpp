@@ -55,7 +55,7 @@ void TFrm_DataModule::readSlipBack() {
     Tbl_Emanet_Fis.edit();
 }
 
-void TFrm_DataModule::startNewSlip() {
+void TFrm_DataModule::startNewSlip(const QString& takenBy) {
     openSlipDatasets();
     Dataset& s = Tbl_Emanet_Fis;
     if (s.isEditing()) s.cancel();
@@ -64,6 +64,7 @@ void TFrm_DataModule::startNewSlip() {
         s.insert(); // never append: that would fetch every slip of the database first
         s.setValue(QStringLiteral("ALIS_TARIH"), QDateTime::currentDateTime());
         s.setValue(QStringLiteral("TESLIMAT"), 0);
+        if (!takenBy.isEmpty()) s.setValue(QStringLiteral("EMANET_ALAN"), takenBy.left(100));
         s.post();
         s.edit();
     } catch (...) {

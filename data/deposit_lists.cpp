@@ -19,6 +19,8 @@ QString listStatement(ListKind kind, const ListFilter& filter) {
         sql += QStringLiteral("where 1=1 AND TESLIMAT=1  ");
         break;
     }
+    if (kind == ListKind::Held && filter.overdueAt.isValid())
+        sql += QStringLiteral(" and tahmini_teslim < '%1'").arg(txt::sqlDateTimeText(filter.overdueAt));
     if (filter.from.isValid() && filter.to.isValid()) {
         const QString range = QStringLiteral(" between '%1' and '%2'")
                                   .arg(txt::sqlDateTimeText(filter.from), txt::sqlDateTimeText(filter.to));
@@ -50,6 +52,15 @@ QString listStatement(ListKind kind, const ListFilter& filter) {
         break;
     }
     return sql;
+}
+
+HeldFigures heldFigures(TFrm_DataModule& dataModule, const QDateTime& now) {
+    Query q(dataModule.Tr_List);
+    q.addLine(QStringLiteral("SELECT COUNT(*) AS HELD, COUNT(CASE WHEN TAHMINI_TESLIM < :NOW THEN 1 END) "
+                             "AS OVERDUE FROM EMANET_FISI WHERE TESLIMAT = 0"));
+    q.setParam(QStringLiteral("NOW"), now);
+    q.execute();
+    return {q.value(QStringLiteral("HELD")).toLongLong(), q.value(QStringLiteral("OVERDUE")).toLongLong()};
 }
 
 DepositList::DepositList(TFrm_DataModule& dataModule, ListKind kind, QObject* parent)

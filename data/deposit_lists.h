@@ -26,7 +26,20 @@ struct ListFilter {
     QDateTime to;            // etarih; invalid when empty
     std::optional<int> sort; // siralama: 0 by the (intake or return) date, 1 by slip number,
                              // 2 by return date (all-deposits list); empty counts as 0
+    // Held list only: when valid, just the slips whose expected return is before this moment
+    // (the overdue ones), whatever the date range.
+    QDateTime overdueAt;
 };
+
+// The figures the main window shows: slips held now, and those of them past their expected
+// return at `now`.
+struct HeldFigures {
+    qint64 held = 0;
+    qint64 overdue = 0;
+};
+// One statement over the TESLIMAT index, on Tr_List (so another workstation's committed intakes
+// and returns count at once).
+HeldFigures heldFigures(TFrm_DataModule& dataModule, const QDateTime& now);
 
 // The statement of a list, one line: the head, the kind's base condition, the date clause when
 // both dates are given, the sort clause. Dates are written day-first ("01.10.2008",

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrm_BarkodOku* Frm_BarkodOku = nullptr;
@@ -90,8 +91,9 @@ TFrm_BarkodOku::~TFrm_BarkodOku() {
     if (Frm_BarkodOku == this) Frm_BarkodOku = nullptr;
 }
 
-bool TFrm_BarkodOku::execute(QWidget* parent) {
+bool TFrm_BarkodOku::execute(QWidget* parent, const QString& scanned) {
     auto* window = new TFrm_BarkodOku(parent);
+    window->m_scanned = scanned;
     window->exec();
     return BarkodBulundu == 1;
 }
@@ -108,6 +110,12 @@ void TFrm_BarkodOku::showEvent(QShowEvent* event) {
         move(frame.topLeft());
     }
     Ed_Barkod->setFocus();
+    if (!m_scanned.isEmpty()) {
+        // As if the code had been scanned into the field: looked up once the window is up.
+        Ed_Barkod->setText(m_scanned);
+        m_scanned.clear();
+        QTimer::singleShot(0, this, &TFrm_BarkodOku::Ed_BarkodEnter);
+    }
 }
 
 void TFrm_BarkodOku::Ed_BarkodEnter() {

@@ -25,8 +25,9 @@ public:
 
     // Creates the window over `parent` (owned by the application, freed when it closes), shows
     // it modally and returns when it has closed: true when a slip was found and marked, which
-    // is also what BarkodBulundu then says.
-    static bool execute(QWidget* parent);
+    // is also what BarkodBulundu then says. A `scanned` code (read by a scanner before the
+    // window opened) is entered and looked up as soon as the window shows.
+    static bool execute(QWidget* parent, const QString& scanned = QString());
 
     QGroupBox* cxGroupBox1; // " Barkod Okutunuz "
     QLineEdit* Ed_Barkod;   // the barcode typed or scanned; Enter runs the lookup
@@ -41,6 +42,8 @@ protected:
 
 private:
     void lookUp(const QString& barcode);
+
+    QString m_scanned;
     void slipNotMarkable();
 };
 

@@ -9,10 +9,10 @@
 #include "platform/dataset/datasetmodel.h"
 #include "platform/dataset/fieldbinder.h"
 #include "platform/report/ean13.h"
-#include "platform/ui/enterastab.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
 #include "shell/folders.h"
+#include "shell/rights.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -148,7 +148,7 @@ TFrm_Emanet_Al::TFrm_Emanet_Al(QWidget* parent)
     connect(cxButton3, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pm_tasarla->popup(cxButton3->mapToGlobal(at)); });
 
-    ui::EnterAsTab::install(this);
+    installKeyHandling();
 }
 
 TFrm_Emanet_Al::~TFrm_Emanet_Al() {
@@ -219,7 +219,8 @@ void TFrm_Emanet_Al::execute(QWidget* parent) {
 }
 
 void TFrm_Emanet_Al::prepareNewSlip() {
-    Frm_DataModule->startNewSlip();
+    // "Emanet Alan:" starts with the operator who is logged in; it stays editable.
+    Frm_DataModule->startNewSlip(rights::currentUserText(QStringLiteral("KULLANICI_ADI")));
     emanet_al::newSlip = 1;
 }
 

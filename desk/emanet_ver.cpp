@@ -3,7 +3,6 @@
 #include "data/datamodul.h"
 #include "desk/desk_printing.h"
 #include "platform/dataset/fieldbinder.h"
-#include "platform/ui/enterastab.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
 
@@ -57,7 +56,7 @@ TFrm_Emanet_Ver::TFrm_Emanet_Ver(QWidget* parent)
     connect(btn_yazdir, &QPushButton::clicked, this, printCommand(&deskprint::preview));
     connect(btn_tasarla, &QPushButton::clicked, this, printCommand(&deskprint::design));
 
-    ui::EnterAsTab::install(this);
+    installKeyHandling();
 }
 
 TFrm_Emanet_Ver::~TFrm_Emanet_Ver() {

@@ -5,7 +5,9 @@
 #include "platform/dataset/fieldbinder.h"
 #include "platform/text/formats.h"
 #include "platform/text/ini.h"
+#include "platform/ui/enterastab.h"
 #include "platform/ui/errorbox.h"
+#include "platform/ui/scancatcher.h"
 #include "shell/folders.h"
 
 #include <QApplication>
@@ -634,6 +636,12 @@ void TFrm_Slip_Form::closingSteps() {
     disconnect(&slip(), nullptr, this, nullptr);
     Frm_DataModule->endSlipVisit();
     resetFlags();
+}
+
+void TFrm_Slip_Form::installKeyHandling() {
+    ui::EnterAsTab::install(this);
+    // Installed after Enter-as-Tab, so it sees a scan's Enter first.
+    ui::ScanCatcher::install(this);
 }
 
 void TFrm_Slip_Form::keyPressEvent(QKeyEvent* event) {

@@ -150,6 +150,10 @@ protected:
     QPushButton* barButton(const QString& name, const QString& text);
 
     // --- Shared steps ------------------------------------------------------------------------
+    // The window's key handling, installed last in the constructor: Enter moves to the next
+    // control, and a barcode scanned while no editor has the focus is dropped (it would
+    // otherwise press the focused button or act on a grid).
+    void installKeyHandling();
     // Opening: the folder Resimler, the stored photograph, the print-on-save box, first tab.
     void openSlipForm();
     // Runs one command of the window inside the standard error guard: first what the operator

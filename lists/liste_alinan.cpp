@@ -31,6 +31,12 @@ void TFrm_Alinanlar::execute(QWidget* parent) {
     runModal(new TFrm_Alinanlar(parent));
 }
 
+void TFrm_Alinanlar::executeOverdue(QWidget* parent) {
+    auto* window = new TFrm_Alinanlar(parent);
+    window->narrowToOverdue();
+    runModal(window);
+}
+
 void TFrm_Alinanlar::openChangeWindow() {
     // The intake window in change mode (any new-slip flag but 1).
     emanet_al::newSlip = 2;

@@ -13,6 +13,8 @@ public:
     // Creates the window over `parent`, shows it modally and returns when it has closed; the
     // window frees itself on closing.
     static void execute(QWidget* parent);
+    // The same, listing only the slips past their expected return.
+    static void executeOverdue(QWidget* parent);
 
 protected:
     void openChangeWindow() override;

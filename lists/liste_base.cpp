@@ -355,7 +355,13 @@ deposit_lists::ListFilter TFrm_Liste::Tbl_Sorgu() const {
     if (!cxDBDateEdit2->isNull())
         filter.to = QDateTime(cxDBDateEdit2->value().date(), QTime(23, 59, 59, 999));
     if (cxDBImageComboBox1->currentIndex() >= 0) filter.sort = cxDBImageComboBox1->currentIndex();
+    if (m_overdueOnly) filter.overdueAt = QDateTime::currentDateTime();
     return filter;
+}
+
+void TFrm_Liste::narrowToOverdue() {
+    m_overdueOnly = true;
+    setWindowTitle(m_design.caption + QStringLiteral(" - Günü Geçmiş"));
 }
 
 QString TFrm_Liste::layoutPath() const {
@@ -378,11 +384,13 @@ void TFrm_Liste::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    // The current month, sorted by slip number.
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
-    cxDBDateEdit1->setValue(QDateTime(first, QTime(0, 0)));
-    cxDBDateEdit2->setValue(QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)));
+    // The current month, sorted by slip number; the overdue slips of every date.
+    if (!m_overdueOnly) {
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), today.month(), 1);
+        cxDBDateEdit1->setValue(QDateTime(first, QTime(0, 0)));
+        cxDBDateEdit2->setValue(QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59, 999)));
+    }
     cxDBImageComboBox1->setCurrentIndex(1);
     ui::runCommand(this, [this] {
         if (!shiftHeld()) grid::restoreLayout(cxGrid1, layoutPath());

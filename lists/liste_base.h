@@ -73,6 +73,11 @@ public:
     // The filter record as the editors hold it.
     deposit_lists::ListFilter Tbl_Sorgu() const;
 
+    // Before the window is shown: it lists only the slips past their expected return (held
+    // list), over every date until the operator gives a range; the caption says so.
+    void narrowToOverdue();
+    bool narrowedToOverdue() const { return m_overdueOnly; }
+
     // Commands.
     void cxButton2Click();  // "Listele"
     void cxButton1Click();  // "Emanet Al"
@@ -127,4 +132,5 @@ private:
     std::shared_ptr<SearchTexts> m_searchTexts;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_overdueOnly = false;
 };

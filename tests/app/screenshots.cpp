@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,6 +42,15 @@ int main(int argc, char* argv[]) {
 
     TestData data;
     data.addUser(QStringLiteral("ADMIN"), QStringLiteral("1234"));
+    // Slips held now, three of them past their expected return, for the figures.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 27; ++i)
+        data.deposit(
+            QStringLiteral("INSERT INTO EMANET_FISI (EVRAK_NO, ALIS_TARIH, TAHMINI_TESLIM, TESLIMAT) "
+                           "VALUES (:NO, :ALIS, :TAHMINI, 0)"),
+            {{QStringLiteral("NO"), QStringLiteral("%1").arg(i + 1, 6, 10, QChar(u'0'))},
+             {QStringLiteral("ALIS"), now.addDays(-2)},
+             {QStringLiteral("TAHMINI"), now.addDays(i < 3 ? -1 : 1)}});
     ui::MessageHook hook;
 
     auto* login = new TFrm_Giris;

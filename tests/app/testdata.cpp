@@ -9,12 +9,20 @@
 #include <QFile>
 
 namespace {
-fb::ConnectionParams catalogueParams(const QString& dataFolder) {
-    fb::ConnectionParams params;
-    params.database = dataFolder + QStringLiteral("/FIRMA.FDB");
-    params.user = QStringLiteral("SYSDBA");
-    params.password = QStringLiteral("tulipfarm");
-    return params;
+void run(const QString& database, const QString& sql, const QVariantMap& params) {
+    fb::ConnectionParams connection;
+    connection.database = database;
+    connection.user = QStringLiteral("SYSDBA");
+    connection.password = QStringLiteral("tulipfarm");
+    fb::Attachment attachment;
+    attachment.open(connection);
+    fb::Transaction transaction(attachment);
+    fb::Statement statement(transaction, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        statement.setParam(it.key(), it.value());
+    statement.execute();
+    transaction.commit();
+    attachment.close();
 }
 } // namespace
 
@@ -41,15 +49,11 @@ void TestData::writeDbAyar(const QString& folder) const {
 }
 
 void TestData::catalogue(const QString& sql, const QVariantMap& params) const {
-    fb::Attachment attachment;
-    attachment.open(catalogueParams(dataFolder()));
-    fb::Transaction transaction(attachment);
-    fb::Statement statement(transaction, sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        statement.setParam(it.key(), it.value());
-    statement.execute();
-    transaction.commit();
-    attachment.close();
+    run(dataFolder() + QStringLiteral("/FIRMA.FDB"), sql, params);
+}
+
+void TestData::deposit(const QString& sql, const QVariantMap& params) const {
+    run(dataFolder() + QStringLiteral("/ABC_DATA.FDB"), sql, params);
 }
 
 void TestData::addUser(const QString& name, const QVariant& password, const QVariant& ekle,

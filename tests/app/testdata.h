@@ -23,6 +23,8 @@ public:
 
     // Runs one statement on the catalogue through a connection of its own, committed.
     void catalogue(const QString& sql, const QVariantMap& params = {}) const;
+    // The same on company ABC's deposit database.
+    void deposit(const QString& sql, const QVariantMap& params = {}) const;
     // Adds a user; a null QVariant writes NULL.
     void addUser(const QString& name, const QVariant& password, const QVariant& ekle = QStringLiteral("True"),
                  const QVariant& yonetici = QStringLiteral("True")) const;

@@ -5,6 +5,7 @@
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
 #include "desk/emanet_al.h"
+#include "platform/dataset/dataset.h"
 #include "platform/report/ean13.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
@@ -421,6 +422,60 @@ private slots:
         QCOMPARE(m_desk->scalar(countSlips).toInt(), slips);
         QCOMPARE(m_hook->count(), 0);
         delete main;
+    }
+
+    // "Emanet Alan:" starts with the logged-in operator's name and can be typed over.
+    void operatorOnNewSlip() {
+        m_desk->data().addUser(QStringLiteral("Zeynep Kaya"), QStringLiteral("1"));
+        Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
+        users.isOpen() ? users.reread() : users.open();
+        QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("Zeynep Kaya")));
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QCOMPARE(w->cxDBTextEdit10->text(), QStringLiteral("Zeynep Kaya"));
+        QVERIFY(!w->cxDBTextEdit10->isReadOnly());
+        const QVariantMap id{{QStringLiteral("ID"), slip().value(QStringLiteral("ID"))}};
+        w->cxDBTextEdit10->selectAll();
+        QTest::keyClicks(w->cxDBTextEdit10, QStringLiteral("Ali Veli"));
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT EMANET_ALAN FROM EMANET_FISI WHERE ID = :ID"), id)
+                     .toString(),
+                 QStringLiteral("Ali Veli"));
+        users.close();
+    }
+
+    // A scanner's code and Enter reaching the window while a button has the focus are dropped:
+    // the button is not pressed and no field takes the digits. The same keys typed by hand
+    // keep their meaning (Enter presses the focused button).
+    void scanIntoNoEditor_data() {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("added");
+        QTest::newRow("scanned") << 0 << 0;
+        QTest::newRow("typed by hand") << 120 << 1;
+    }
+    void scanIntoNoEditor() {
+        QFETCH(int, pauseMs);
+        QFETCH(int, added);
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(DeskFixture::select(w->cxGrid3, QStringLiteral("Valiz")));
+        w->bt_ekle->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w->bt_ekle);
+        QStringList before;
+        for (QLineEdit* edit : w->findChildren<QLineEdit*>())
+            before << edit->text();
+
+        QTest::keyClicks(w->bt_ekle, QStringLiteral("8690000000017"), Qt::NoModifier, pauseMs);
+        QTest::keyClick(w->bt_ekle, Qt::Key_Return, Qt::NoModifier, pauseMs);
+        QTest::qWait(100);
+
+        QStringList after;
+        for (QLineEdit* edit : w->findChildren<QLineEdit*>())
+            after << edit->text();
+        QVERIFY(w->isVisible());
+        QCOMPARE(lines().rowCount(), added);
+        if (added == 0) QCOMPARE(after, before);
+        QCOMPARE(m_hook->count(), 0);
     }
 
     // Every control can be named by an assistive tool; every header caption is its editor's buddy.
