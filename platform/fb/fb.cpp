@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <set>
@@ -276,6 +277,27 @@ void setTerminationHandler(std::function<void()> handler) {
     installSignalHandlers();
 }
 
+namespace {
+
+std::function<void()>& beforeCommitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void runBeforeCommitHook() {
+    if (beforeCommitHook()) beforeCommitHook()();
+}
+
+// Commits of changes made by this process so far. A reader started before the latest of them
+// is stale: see Transaction::transactionFor.
+std::atomic<quint64> g_commitsOfChanges{0};
+
+} // namespace
+
+void setBeforeCommitHook(std::function<void()> hook) {
+    beforeCommitHook() = std::move(hook);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Accounts and paths
 
@@ -367,8 +389,9 @@ struct HandleOwner {
 struct PhysicalTransaction {
     Ref<ITransaction> handle;
     bool write = false;
-    bool pending = false;     // changes made since the last commit or rollback
-    bool endWhenIdle = false; // ended by its unit of work; finish it once the last cursor closes
+    bool pending = false;      // changes made since the last commit or rollback
+    bool endWhenIdle = false;  // ended by its unit of work; finish it once the last cursor closes
+    quint64 commitsBefore = 0; // g_commitsOfChanges when it started
     std::set<HandleOwner*> cursors;
 
     ~PhysicalTransaction() { finish(true); }
@@ -378,6 +401,8 @@ struct PhysicalTransaction {
         for (HandleOwner* cursor : std::set<HandleOwner*>(cursors))
             cursor->releaseHandles();
         cursors.clear();
+        const bool changes = commit && write && pending;
+        if (changes) runBeforeCommitHook();
         Status st;
         guarded([&] {
             handle.end([&](ITransaction* t) {
@@ -387,6 +412,7 @@ struct PhysicalTransaction {
                     t->rollback(&st);
             });
         });
+        if (changes) ++g_commitsOfChanges;
         pending = false;
     }
 
@@ -596,7 +622,24 @@ std::shared_ptr<PhysicalTransaction> Transaction::transactionFor(bool write) {
         if (!m_writer) m_writer = m_attachment.d->start(true, m_params);
         return m_writer;
     }
-    if (!m_reader) m_reader = m_attachment.d->start(false, m_params);
+    if (m_reader && m_reader->commitsBefore != g_commitsOfChanges) {
+        // Old record versions are collected by the transactions that read past them, but only
+        // versions older than every transaction that was running when the reader began. A
+        // reader kept from the morning would let nothing of the day's changes go, so one that
+        // started before a later commit is replaced; while it still serves open cursors, it
+        // ends when the last of them closes.
+        std::shared_ptr<PhysicalTransaction> stale = std::move(m_reader);
+        m_reader.reset();
+        if (stale->cursors.empty())
+            stale->finish(true);
+        else
+            stale->endWhenIdle = true;
+    }
+    if (!m_reader) {
+        const quint64 commits = g_commitsOfChanges;
+        m_reader = m_attachment.d->start(false, m_params);
+        m_reader->commitsBefore = commits;
+    }
     return m_reader;
 }
 
@@ -609,6 +652,8 @@ void Transaction::endWriter(bool commit) {
         return;
     }
     // Open cursors still read from it: keep them alive and end it for real when they close.
+    const bool changes = commit && writer->pending;
+    if (changes) runBeforeCommitHook();
     Status st;
     guarded([&] {
         if (commit)
@@ -616,6 +661,7 @@ void Transaction::endWriter(bool commit) {
         else
             writer->handle->rollbackRetaining(&st);
     });
+    if (changes) ++g_commitsOfChanges;
     writer->pending = false;
     writer->endWhenIdle = true;
 }

@@ -6,7 +6,9 @@
 // a read-only read-committed one for reading while nothing is pending (it holds back no
 // garbage collection), and a read-write one started by the first change. Commit-retaining and
 // rollback-retaining end the read-write transaction for real as soon as no cursor needs it,
-// so a transaction that stays "running" all day does not pin the oldest-active marker.
+// so a transaction that stays "running" all day does not pin the oldest-active marker. The
+// reading one is replaced after commits of changes (once its open cursors are done), so that
+// the rows it reads shed their old versions instead of keeping them for the rest of the day.
 
 #include "platform/text/decimal.h"
 
@@ -104,6 +106,11 @@ std::optional<ServerPath> serverPath(const QString& database);
 // application object exists), such a signal instead calls `handler` from the event loop, so that
 // the program can close its windows and connections in order.
 void setTerminationHandler(std::function<void()> handler);
+
+// Fault drills: `hook` runs on the committing thread just before each commit of changes (a
+// read-write Firebird transaction with changes committed, for good or retaining), so that a
+// drill can stop the process at that moment. None is set unless a drill sets one.
+void setBeforeCommitHook(std::function<void()> hook);
 
 class Transaction;
 class Statement;
