@@ -80,6 +80,13 @@ QVariant DeskFixture::ownScalar(const QString& sql, const QVariantMap& params) {
     return run(Frm_DataModule->Tr_Edit, sql, params);
 }
 
+bool DeskFixture::logIn(const QString& name, bool add) const {
+    if (add) m_data->addUser(name, QStringLiteral("1"));
+    Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
+    users.isOpen() ? users.reread() : users.open();
+    return users.locate(QStringLiteral("KULLANICI_ADI"), name);
+}
+
 QVariant DeskFixture::kindId(const QString& name) const {
     return scalar(QStringLiteral("SELECT ID FROM CINSI WHERE EMANET_CINSI = :N"),
                   {{QStringLiteral("N"), name}});

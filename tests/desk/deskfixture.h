@@ -29,6 +29,10 @@ public:
     // A query through the desk's own edit transaction (uncommitted work included).
     static QVariant ownScalar(const QString& sql, const QVariantMap& params = {});
 
+    // The user `name` (added with every right when `add`) becomes the logged-in user record, as a
+    // login leaves it; false when no such user is found.
+    bool logIn(const QString& name, bool add = true) const;
+
     QVariant kindId(const QString& name) const;
     QString companyId() const;
 

@@ -195,8 +195,9 @@ private slots:
         QTest::keyClicks(al->cxDBTextEdit4, QStringLiteral("99999999990"));
         const QVariant id = Frm_DataModule->Tbl_Emanet_Fis.value(QStringLiteral("ID"));
         auto stored = [&](const char* field) {
-            return DeskFixture::ownScalar(QStringLiteral("SELECT %1 FROM EMANET_FISI WHERE ID = :ID").arg(QLatin1String(field)),
-                                          {{QStringLiteral("ID"), id}});
+            return DeskFixture::ownScalar(
+                QStringLiteral("SELECT %1 FROM EMANET_FISI WHERE ID = :ID").arg(QLatin1String(field)),
+                {{QStringLiteral("ID"), id}});
         };
 
         QTimer::singleShot(0, this, [] { QTest::mouseClick(Frm_CariSec->cxButton2, Qt::LeftButton); });
@@ -213,8 +214,10 @@ private slots:
         QCOMPARE(al->cxDBTextEdit4->text(), QStringLiteral("22222222220"));
         QCOMPARE(stored("ADI_SOYADI").toString(), QStringLiteral("İbrahim Işık"));
         QCOMPARE(stored("TC_NO").toString(), QStringLiteral("22222222220"));
-        QVERIFY(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"),
-                               {{QStringLiteral("ID"), id}}).toInt() == 0); // not committed
+        QVERIFY(m_desk
+                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"),
+                             {{QStringLiteral("ID"), id}})
+                    .toInt() == 0); // not committed
 
         QTimer::singleShot(0, this, [] {
             QTest::keyClicks(Frm_CariSec->cxGrid2->filterHeader()->editor(0), QStringLiteral("xyz"));

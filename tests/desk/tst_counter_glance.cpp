@@ -74,10 +74,7 @@ private slots:
     void initTestCase() {
         m_desk = std::make_unique<DeskFixture>();
         QVERIFY(m_desk->isValid());
-        m_desk->data().addUser(QStringLiteral("KASA"), QStringLiteral("1"));
-        Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
-        users.isOpen() ? users.reread() : users.open();
-        QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("KASA")));
+        QVERIFY(m_desk->logIn(QStringLiteral("KASA")));
     }
     void cleanupTestCase() { m_desk.reset(); }
 

@@ -403,10 +403,7 @@ private slots:
 
     // "Emanet AL" of the main window: the rights gate, a new slip, the intake window on it.
     void mainWindowCommand() {
-        m_desk->data().addUser(QStringLiteral("KASA"), QStringLiteral("1"));
-        Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
-        users.isOpen() ? users.reread() : users.open();
-        QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("KASA")));
+        QVERIFY(m_desk->logIn(QStringLiteral("KASA")));
         const QString countSlips = QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI");
         const int slips = m_desk->scalar(countSlips).toInt();
         auto* main = new TFrm_Ana_Form;
@@ -426,10 +423,7 @@ private slots:
 
     // "Emanet Alan:" starts with the logged-in operator's name and can be typed over.
     void operatorOnNewSlip() {
-        m_desk->data().addUser(QStringLiteral("Zeynep Kaya"), QStringLiteral("1"));
-        Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
-        users.isOpen() ? users.reread() : users.open();
-        QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("Zeynep Kaya")));
+        QVERIFY(m_desk->logIn(QStringLiteral("Zeynep Kaya")));
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
         QCOMPARE(w->cxDBTextEdit10->text(), QStringLiteral("Zeynep Kaya"));
         QVERIFY(!w->cxDBTextEdit10->isReadOnly());
@@ -440,7 +434,6 @@ private slots:
         QCOMPARE(m_desk->scalar(QStringLiteral("SELECT EMANET_ALAN FROM EMANET_FISI WHERE ID = :ID"), id)
                      .toString(),
                  QStringLiteral("Ali Veli"));
-        users.close();
     }
 
     // A scanner's code and Enter reaching the window while a button has the focus are dropped:

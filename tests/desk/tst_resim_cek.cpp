@@ -1,6 +1,5 @@
 #include "deskfixture.h"
 
-#include "shell/folders.h"
 #include "desk/Resim_Cek.h"
 #include "desk/emanet_al.h"
 #include "desk/slip_form.h"
@@ -9,11 +8,12 @@
 #include "platform/camera/standin.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
+#include "shell/folders.h"
 
 #include <QComboBox>
-#include <QTabWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>

@@ -80,11 +80,7 @@ class TestLists : public QObject {
     std::unique_ptr<ui::MessageHook> m_hook;
 
     QString slipNo(qint64 id) const { return QStringLiteral("T%1").arg(id); }
-    void login(const QString& user) {
-        Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
-        users.isOpen() ? users.reread() : users.open();
-        QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), user));
-    }
+    void login(const QString& user) { QVERIFY(m_desk->logIn(user, false)); }
     bool slipExists(qint64 id) const {
         return m_desk
                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE ID = :ID"),
