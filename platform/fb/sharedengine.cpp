@@ -78,8 +78,15 @@ void useSharedEmbeddedEngine(const SharedEngineFolders& folders) {
 
     makeFolder(configuration + QStringLiteral("/intl"));
     makeFolder(locks);
-    if (machineLocks)
-        ::chmod(QFile::encodeName(locks).constData(), 01777); // fails harmlessly if another user made it
+    if (machineLocks) {
+        // Open to every user (sticky: no one removes another's files), keeping a group the
+        // folder passes on (set by the package for the counter's users). Fails harmlessly when
+        // another user made the folder.
+        const QByteArray path = QFile::encodeName(locks);
+        struct stat folder {};
+        if (::stat(path.constData(), &folder) == 0 && (folder.st_mode & 01777) != 01777)
+            ::chmod(path.constData(), (folder.st_mode & 07777) | 01777);
+    }
     writeIfChanged(
         configuration + QStringLiteral("/firebird.conf"),
         QByteArrayLiteral("# Written by the program at start: the embedded engine shares its files\n"

@@ -30,6 +30,8 @@ for script in postinst postrm; do
 done
 grep -q 'dpkg-statoverride --update --add root saklamo 2775 "$folder"' "$scratch/control/postinst" ||
     fail "postinst does not make the folders writable for the group"
+grep -q 'systemd-tmpfiles --create /usr/lib/tmpfiles.d/saklamo.conf' "$scratch/control/postinst" ||
+    fail "postinst does not make the engine's lock folder"
 
 # Contents: programs, templates, the writable folders, links, menu entry and icon.
 dpkg-deb -c "$deb" >"$scratch/contents"
@@ -39,7 +41,7 @@ for entry in '-rwxr-xr-x .* ./opt/saklamo/saklamo$' '-rwxr-xr-x .* ./opt/saklamo
     '^d.* ./opt/saklamo/Ayarlar/$' '^d.* ./opt/saklamo/Resimler/$' \
     ' ./usr/bin/saklamo -> /opt/saklamo/saklamo$' ' ./usr/bin/saklamo-init -> /opt/saklamo/saklamo-init$' \
     ' ./usr/bin/saklamo-backup -> /opt/saklamo/saklamo-backup$' ' ./usr/share/applications/saklamo.desktop$' \
-    ' ./usr/share/icons/hicolor/scalable/apps/saklamo.svg$'; do
+    ' ./usr/share/icons/hicolor/scalable/apps/saklamo.svg$' ' ./usr/lib/tmpfiles.d/saklamo.conf$'; do
     grep -q -- "$entry" "$scratch/contents" || { cat "$scratch/contents" >&2; fail "no entry $entry"; }
 done
 
@@ -49,6 +51,9 @@ desktop=$root/usr/share/applications/saklamo.desktop
 grep -qx 'Exec=/opt/saklamo/saklamo' "$desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=saklamo' "$desktop" || fail "desktop entry Icon"
 desktop-file-validate "$desktop" || fail "desktop entry"
+# The engine's lock folder: shared by the group saklamo, which its lock files inherit.
+grep -qx 'd /tmp/emanet-firebird-locks 3777 root saklamo -' "$root/usr/lib/tmpfiles.d/saklamo.conf" ||
+    fail "lock folder entry"
 
 # The unpacked programs write Ayarlar/Db_Ayar.ini beside themselves and read it back.
 program=$root/opt/saklamo
