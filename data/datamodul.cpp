@@ -4,10 +4,17 @@
 #include "data/slipnumber.h"
 #include "platform/text/formats.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <optional>
+
 TFrm_DataModule* Frm_DataModule = nullptr;
 
 const QString TFrm_DataModule::kSlipSelect =
-    QStringLiteral("select emanet_fisi.*,(SELECT OP_CINSI FROM SP_CINSI(emanet_fisi.ID)) from emanet_fisi");
+    QStringLiteral("select emanet_fisi.*,emanet_fisi.rdb$record_version,(SELECT OP_CINSI FROM "
+                   "SP_CINSI(emanet_fisi.ID)) from emanet_fisi");
 
 namespace {
 
@@ -75,25 +82,91 @@ TFrm_DataModule::~TFrm_DataModule() {
     }
 }
 
-QString TFrm_DataModule::nextSlipNumber() {
-    if (!Tbl_Tanimlar.isOpen()) Tbl_Tanimlar.open();
-    if (Tbl_Tanimlar.value(QStringLiteral("FIS_NO")).isNull()) {
-        // The first slip of the database: start the counter at zero. Editing an empty dataset
-        // inserts the settings row. The post stays uncommitted until Tr_Tanim is committed.
-        Tbl_Tanimlar.edit();
-        Tbl_Tanimlar.setValue(QStringLiteral("FIS_NO"), QString::asprintf("%.6d", 0));
-        Tbl_Tanimlar.post();
-    }
-    m_pendingSlipNumber = incrementSlipNumber(Tbl_Tanimlar.value(QStringLiteral("FIS_NO")).toString());
-    return incrementSlipNumber(Tbl_Tanimlar.value(QStringLiteral("FIS_NO")).toString());
+namespace {
+
+// The settings row that holds the counter: its key and FIS_NO, as committed (or as changed in
+// `tr` itself). Empty when the database has no settings row yet.
+std::optional<std::pair<qint64, QVariant>> readCounter(fb::Transaction& tr) {
+    fb::Statement st(tr, QStringLiteral("SELECT FIRST 1 ID, FIS_NO FROM TANIMLAR ORDER BY ID"));
+    st.execute();
+    std::optional<std::pair<qint64, QVariant>> row;
+    if (st.fetch()) row = std::pair(st.value(0).toLongLong(), st.value(1));
+    st.close();
+    return row;
 }
 
-void TFrm_DataModule::storePendingSlipNumber() {
-    if (m_pendingSlipNumber.isEmpty()) return;
-    if (!Tbl_Tanimlar.isOpen()) Tbl_Tanimlar.open();
-    Tbl_Tanimlar.edit();
-    Tbl_Tanimlar.setValue(QStringLiteral("FIS_NO"), m_pendingSlipNumber);
-    Tbl_Tanimlar.post();
-    Tr_Tanim.commitRetaining();
-    Tbl_Tanimlar.reread();
+// The first number after `last` that no stored slip other than `slipId` carries. A null
+// counter starts from "000000", so the first slip of a database is "000001".
+QString nextFreeNumber(fb::Transaction& tr, const QVariant& last, const QVariant& slipId) {
+    const QString start = incrementSlipNumber(last.isNull() ? QStringLiteral("000000") : last.toString());
+    fb::Statement used(tr, QStringLiteral("SELECT FIRST 1 1 FROM EMANET_FISI WHERE EVRAK_NO = :N AND "
+                                          "ID IS DISTINCT FROM :ID"));
+    used.setParam(QStringLiteral("ID"), slipId);
+    QString candidate = start;
+    for (;;) {
+        used.setParam(QStringLiteral("N"), candidate);
+        used.execute();
+        const bool taken = used.fetch();
+        used.close();
+        if (!taken) return candidate;
+        candidate = incrementSlipNumber(candidate);
+        if (candidate == start)
+            throw fb::Error(QStringLiteral("Boş fiş numarası kalmadı: \"%1\" ile başlayan bütün numaralar "
+                                           "kullanılmış. Tanımlar penceresinden fiş numarasını değiştirin.")
+                                .arg(start));
+    }
+}
+
+bool isContention(const fb::Error& e) {
+    return e.kind() == fb::ErrorKind::LockConflict || e.kind() == fb::ErrorKind::UpdateConflict ||
+           e.kind() == fb::ErrorKind::UniqueKey;
+}
+
+} // namespace
+
+QString TFrm_DataModule::nextSlipNumber() {
+    const auto counter = readCounter(Tr_Edit);
+    return nextFreeNumber(Tr_Edit, counter ? counter->second : QVariant(),
+                          Tbl_Emanet_Fis.isOpen() ? Tbl_Emanet_Fis.value(QStringLiteral("ID")) : QVariant());
+}
+
+QString TFrm_DataModule::claimSlipNumber() {
+    const QVariant slipId = Tbl_Emanet_Fis.isOpen() ? Tbl_Emanet_Fis.value(QStringLiteral("ID")) : QVariant();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            const auto counter = readCounter(Tr_Edit);
+            if (!counter) {
+                // The first slip of a database without a settings row: the row is made with a
+                // fixed key, so that two counters doing this at once collide on it instead of
+                // making two rows; the loser reads the winner's row on its next round.
+                fb::Statement insert(Tr_Edit, QStringLiteral("INSERT INTO TANIMLAR (ID) VALUES (1)"));
+                insert.execute();
+                continue;
+            }
+            const QString number = nextFreeNumber(Tr_Edit, counter->second, slipId);
+            fb::Statement claim(Tr_Edit,
+                                QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :NEW WHERE ID = :ID AND "
+                                               "FIS_NO IS NOT DISTINCT FROM :OLD"));
+            claim.setParam(QStringLiteral("NEW"), number);
+            claim.setParam(QStringLiteral("ID"), counter->first);
+            claim.setParam(QStringLiteral("OLD"), counter->second);
+            claim.execute();
+            if (claim.rowsAffected() == 1) return number;
+            // Another counter saved a slip since FIS_NO was read: read it again.
+        } catch (const fb::Error& e) {
+            // Another counter holds the counter in a save not yet committed. The failed statement
+            // left nothing behind; try again shortly, for a while.
+            if (!isContention(e)) throw;
+            if (waited.elapsed() > claimPatienceMs)
+                throw fb::Error::ofKind(
+                    e.kind(),
+                    QStringLiteral("Fiş numarası alınamadı: başka bir kasa şu anda fiş kaydediyor. Fiş "
+                                   "kaydedilmedi; biraz sonra yeniden \"Kaydet\"e basın.\n\nAyrıntı "
+                                   "(veritabanı): %1")
+                        .arg(e.engineText().isEmpty() ? e.message() : e.engineText()));
+        }
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(80));
+    }
 }

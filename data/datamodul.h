@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 // A number format offered to grids and editors: decimal places and thousand separators.
@@ -30,7 +31,11 @@ public:
     fb::Transaction Tr_Tanim; // kinds, tariffs, settings
     fb::Transaction Tr_List;  // read-only copies of the kinds and the list windows' datasets
 
-    Dataset Tbl_Emanet_Fis;       // every slip with its kinds text OP_CINSI
+    // Every slip with its kinds text OP_CINSI and its record version: a slip changed on another
+    // counter since it was read is not overwritten (the save fails with a message). So that the
+    // version read stays this counter's own, a desk operation that changes lines writes the slip
+    // first and reads it back after the lines.
+    Dataset Tbl_Emanet_Fis;
     Dataset Tbl_Emanet_Fis_Satir; // lines of the current slip (detail of Tbl_Emanet_Fis)
     Dataset Tbl_Cinsi;            // kinds, editable (kind window)
     Dataset Tbl_Lkp_Cinsi;        // kinds, lookup of the tariff window
@@ -53,22 +58,26 @@ public:
 
     static const QString kSlipSelect; // the select statement of Tbl_Emanet_Fis
 
-    // --- Slip number counter ---------------------------------------------------------------
-    // TANIMLAR.FIS_NO holds the last slip number given out. The next number is offered to each
-    // new slip and kept as the pending slip number; FIS_NO advances only when the slip is saved,
-    // so a cancelled slip's number is offered again.
+    // --- Slip numbers ---------------------------------------------------------------------
+    // TANIMLAR.FIS_NO holds the last slip number given out, as text ("000001"). A new slip is
+    // shown the number that follows it when it is opened; the number becomes its own only when
+    // the slip is saved: it is claimed inside the saving transaction, so that two counters
+    // saving new slips at the same moment never store the same number, and a cancelled slip
+    // uses up none.
 
-    // Returns the number that follows FIS_NO and makes it the pending slip number. Opens
-    // Tbl_Tanimlar when it is closed. A null FIS_NO is first set to "000000" (inserting the
-    // settings row when there is none) and posted on Tr_Tanim without a commit, so the first
-    // slip of a database is "000001".
+    // The number the next saved slip is expected to get: the one that follows the committed
+    // FIS_NO ("000001" while there is none). Writes nothing.
     QString nextSlipNumber();
-    // The number the last nextSlipNumber() gave out; empty until then.
-    QString pendingSlipNumber() const { return m_pendingSlipNumber; }
-    // The save of a new slip: writes the pending slip number into FIS_NO, posts it, commits
-    // Tr_Tanim with commit-retaining and re-reads Tbl_Tanimlar. Writes nothing while no number
-    // has been given out.
-    void storePendingSlipNumber();
+    // Claims the next free slip number in Tr_Edit for the new slip being saved: FIS_NO is
+    // advanced only if no other counter has advanced it since it was read (otherwise it is read
+    // again), and a number some stored slip already carries is passed over. While another
+    // counter holds FIS_NO in a save not yet committed, the claim waits a few seconds for it;
+    // then it fails with a Turkish message and nothing is written. The claim stays uncommitted
+    // until Tr_Edit commits.
+    QString claimSlipNumber();
+    // How long a claim waits, in milliseconds, for another counter that holds the counter in a
+    // save not yet committed (printing its slip, say).
+    int claimPatienceMs = 8000;
 
     // --- Desk operations: one visit of a slip in the intake or return window ----------------
     // A visit is one unit of work on Tr_Edit over the slip and its lines: it begins when the
@@ -121,10 +130,11 @@ public:
     void setPhotoName(const QString& name);
     void setAmountReceived(const std::optional<txt::Decimal>& amount);
 
-    // "Kaydet": posts every pending edit; a new slip's number is stored as the last one given
-    // out; Tr_Edit commits with commit-retaining. On an error nothing is committed and the visit
-    // goes on.
-    void saveSlip();
+    // "Kaydet": posts every pending edit; a new slip claims its number (claimSlipNumber) and
+    // carries it from then on; `beforeCommit` runs (printing the slip with its final number);
+    // Tr_Edit commits with commit-retaining. On an error nothing is committed, the claim is
+    // undone and the visit goes on.
+    void saveSlip(const std::function<void()>& beforeCommit = {});
     // "İptal": every change of the visit is dropped (rollback-retaining).
     void cancelSlip();
     // The window of the visit closes: a visit neither saved nor cancelled is dropped, and the
@@ -145,8 +155,8 @@ private:
     bool locateSlip(qint64 slipId);
     void beginVisit(bool newSlip);
     void readSlipBack();
+    void undoClaim();
 
-    QString m_pendingSlipNumber;
     std::unique_ptr<UnitOfWork> m_visit;
     bool m_newSlip = false;
 };

@@ -10,6 +10,11 @@ namespace {
 
 const QString kSlipId = QStringLiteral("ID");
 
+void execute(fb::Transaction& tr, const QString& sql) {
+    fb::Statement st(tr, sql);
+    st.execute();
+}
+
 } // namespace
 
 QDateTime TFrm_DataModule::expectedReturn(const QDateTime& base, int count, int unit) {
@@ -220,9 +225,12 @@ bool TFrm_DataModule::removeCurrentLine() {
     Dataset& l = Tbl_Emanet_Fis_Satir;
     if (!l.isOpen() || l.isEmpty() || l.currentRow() < 0) return false;
     if (l.isEditing()) l.post();
+    // The slip is written first: removing the line rewrites the slip's totals in the database,
+    // and the slip as read before that would no longer be the version stored.
+    postSlip();
     l.remove(); // the whole line, whatever its count
     if (l.currentRow() >= 0) l.refreshRow();
-    postSlip(); // the slip is written again and read back with its new totals
+    readSlipBack(); // with its new totals
     return true;
 }
 
@@ -244,21 +252,54 @@ void TFrm_DataModule::setAmountReceived(const std::optional<txt::Decimal>& amoun
     postSlip();
 }
 
-void TFrm_DataModule::saveSlip() {
+void TFrm_DataModule::saveSlip(const std::function<void()>& beforeCommit) {
     for (Dataset* d : {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir})
         if (d->isEditing()) d->post();
-    if (m_newSlip) storePendingSlipNumber();
-    if (m_visit)
-        m_visit->commit();
-    else
-        Tr_Edit.commitRetaining();
+    const bool claiming = m_newSlip;
+    if (claiming) {
+        // The claim can be undone on its own: a save that fails after it (printing, the commit)
+        // must neither keep the counter held against the other counters nor use up a number.
+        execute(Tr_Edit, QStringLiteral("SAVEPOINT SLIP_NUMBER"));
+        try {
+            Tbl_Emanet_Fis.setValue(QStringLiteral("EVRAK_NO"), claimSlipNumber());
+            postSlip();
+        } catch (...) {
+            undoClaim();
+            throw;
+        }
+    }
+    try {
+        if (beforeCommit) beforeCommit();
+        if (m_visit)
+            m_visit->commit();
+        else
+            Tr_Edit.commitRetaining();
+    } catch (...) {
+        if (claiming) undoClaim();
+        throw;
+    }
+}
+
+void TFrm_DataModule::undoClaim() {
+    try {
+        execute(Tr_Edit, QStringLiteral("ROLLBACK TO SAVEPOINT SLIP_NUMBER"));
+        readSlipBack(); // the slip shows the number it carries again
+    } catch (...) {
+        // The connection is gone: nothing of the visit was committed, the error in hand says why.
+    }
 }
 
 void TFrm_DataModule::cancelSlip() {
-    if (m_visit)
-        m_visit->rollback();
-    else
-        UnitOfWork(Tr_Edit, {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir}).rollback();
+    try {
+        if (m_visit)
+            m_visit->rollback();
+        else
+            UnitOfWork(Tr_Edit, {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir}).rollback();
+    } catch (const fb::Error& e) {
+        // With the connection gone, the server has dropped the visit's uncommitted work already:
+        // the cancel is done, and the window can close.
+        if (e.kind() != fb::ErrorKind::ConnectionLost) throw;
+    }
 }
 
 void TFrm_DataModule::endSlipVisit() {

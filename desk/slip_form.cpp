@@ -603,10 +603,7 @@ bool TFrm_Slip_Form::command(const std::function<void()>& operation) {
 }
 
 void TFrm_Slip_Form::saveAndClose(const std::function<void()>& beforeCommit) {
-    const bool saved = command([&beforeCommit] {
-        beforeCommit();
-        Frm_DataModule->saveSlip();
-    });
+    const bool saved = command([&beforeCommit] { Frm_DataModule->saveSlip(beforeCommit); });
     if (saved) close();
 }
 

@@ -161,8 +161,9 @@ protected:
     // a message naming the field, and nothing runs), then `operation`. The editors show the
     // slip once, at the end. Returns whether the command ran to its end.
     bool command(const std::function<void()>& operation);
-    // "Kaydet": `beforeCommit` runs the window's own steps; then the slip is saved and the window
-    // closes. An error leaves the slip unsaved and the window open.
+    // "Kaydet": the slip is saved; `beforeCommit` runs the window's own steps (printing) once a
+    // new slip carries its final number, before the commit; then the window closes. An error
+    // leaves the slip unsaved and the window open.
     void saveAndClose(const std::function<void()>& beforeCommit);
     // "İptal": every change of the visit is dropped and the window closes.
     void cancelAndClose();

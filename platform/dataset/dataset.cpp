@@ -90,11 +90,22 @@ void Dataset::setDisplayFormat(fb::ColumnType type, const QString& format) {
         if (f.type == type && !m_formatsByField.contains(upper(f.name))) f.displayFormat = format;
 }
 
+namespace {
+
+const QString kRecordVersion = QStringLiteral("RDB$RECORD_VERSION");
+
+} // namespace
+
 std::vector<QString> Dataset::tableColumns() const {
     std::vector<QString> columns;
     for (const Field& f : m_fields)
-        if (f.table.compare(m_table, Qt::CaseInsensitive) == 0) columns.push_back(f.name);
+        if (f.table.compare(m_table, Qt::CaseInsensitive) == 0 && !f.name.startsWith(QLatin1String("RDB$")))
+            columns.push_back(f.name);
     return columns;
+}
+
+bool Dataset::checksVersion() const {
+    return hasField(kRecordVersion);
 }
 
 QString Dataset::insertSql() const {
@@ -113,13 +124,15 @@ QString Dataset::updateSql() const {
     for (const QString& c : tableColumns())
         if (m_updateWritesKey || c.compare(m_keyField, Qt::CaseInsensitive) != 0)
             sets << QStringLiteral("%1 = :%1").arg(c);
-    return QStringLiteral("UPDATE %1\nSET %2\nWHERE\n %3 = :OLD_%3")
-        .arg(m_table, sets.join(QStringLiteral(", ")), m_keyField);
+    const QString sql = QStringLiteral("UPDATE %1\nSET %2\nWHERE\n %3 = :OLD_%3")
+                            .arg(m_table, sets.join(QStringLiteral(", ")), m_keyField);
+    return checksVersion() ? sql + QStringLiteral(" AND %1 = :OLD_%1").arg(kRecordVersion) : sql;
 }
 
 QString Dataset::deleteSql() const {
     if (!m_deleteSql.isEmpty()) return m_deleteSql;
-    return QStringLiteral("DELETE FROM\n %1\nWHERE\n  %2 = :OLD_%2").arg(m_table, m_keyField);
+    const QString sql = QStringLiteral("DELETE FROM\n %1\nWHERE\n  %2 = :OLD_%2").arg(m_table, m_keyField);
+    return checksVersion() ? sql + QStringLiteral(" AND %1 = :OLD_%1").arg(kRecordVersion) : sql;
 }
 
 QString Dataset::refreshSql() const {
@@ -656,13 +669,9 @@ void Dataset::post() {
                 update.setParam(name, m_params.value(name));
         }
         update.execute();
-        // The row is gone (another workstation deleted it since it was read): nothing was
+        // The row is gone or changed by another workstation since it was read: nothing was
         // saved, and the edit stays open so that nothing typed is lost.
-        if (update.isUpdateOrDelete() && update.rowsAffected() == 0)
-            throw fb::Error::ofKind(
-                fb::ErrorKind::RowMissing,
-                QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş; değişiklik kaydedilmedi. "
-                               "Listeyi yenileyip yeniden deneyin."));
+        if (update.isUpdateOrDelete() && update.rowsAffected() == 0) throwNotTouched(stored, false);
     }
     // The row as the database now holds it (defaults, triggers).
     readBack(written, keyValue(written));
@@ -712,10 +721,7 @@ void Dataset::remove() {
     bindParams(del, &m_rows[static_cast<size_t>(storedIndex)], true);
     del.execute();
     if (del.isUpdateOrDelete() && del.rowsAffected() == 0)
-        throw fb::Error::ofKind(
-            fb::ErrorKind::RowMissing,
-            QStringLiteral("Kayıt başka bir kullanıcı tarafından zaten silinmiş; silme yapılmadı. "
-                           "Listeyi yenileyin."));
+        throwNotTouched(m_rows[static_cast<size_t>(storedIndex)], true);
     m_visible.erase(m_visible.begin() + row);
     m_rows.erase(m_rows.begin() + storedIndex);
     for (int& v : m_visible)
@@ -724,6 +730,31 @@ void Dataset::remove() {
     if (row >= rowCount() && !allFetched()) fetchRows(1, true);
     setCurrent(std::min(row, rowCount() - 1), true);
     m_eof = m_current < 0;
+}
+
+void Dataset::throwNotTouched(const Row& row, bool deleting) {
+    bool stillStored = false;
+    if (checksVersion()) {
+        fb::Statement exists(
+            *m_transaction, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :K").arg(m_table, m_keyField));
+        exists.setParam(QStringLiteral("K"), keyValue(row));
+        exists.execute();
+        stillStored = exists.fetch() && exists.value(0).toLongLong() > 0;
+        exists.close();
+    }
+    if (stillStored)
+        throw fb::Error::ofKind(
+            fb::ErrorKind::RowChanged,
+            deleting ? QStringLiteral("Kayıt, okunduktan sonra başka bir kullanıcı tarafından değiştirilmiş; "
+                                      "silme yapılmadı. Listeyi yenileyip yeniden deneyin.")
+                     : QStringLiteral("Kayıt, okunduktan sonra başka bir kullanıcı tarafından değiştirilmiş; "
+                                      "değişiklik kaydedilmedi. Pencereyi kapatıp kaydı yeniden açın."));
+    throw fb::Error::ofKind(
+        fb::ErrorKind::RowMissing,
+        deleting ? QStringLiteral("Kayıt başka bir kullanıcı tarafından zaten silinmiş; silme yapılmadı. "
+                                  "Listeyi yenileyin.")
+                 : QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş; değişiklik kaydedilmedi. "
+                                  "Listeyi yenileyip yeniden deneyin."));
 }
 
 void Dataset::refreshRow() {

@@ -56,6 +56,10 @@ public:
     // Statement texts; by default they are built from the table's columns in the select:
     // insert writes every column, update every column (but the key) for "ID = :OLD_ID",
     // delete removes "ID = :OLD_ID", refresh re-runs the select restricted to "TABLE.ID = :OLD_ID".
+    // A select that also reads the table's RDB$RECORD_VERSION (the transaction that wrote the row
+    // last) makes update and delete touch the row only while it is still the version that was
+    // read: a row another workstation changed since is never overwritten nor deleted unseen
+    // (see post() and remove()). Pseudo columns (RDB$...) are never written.
     void setInsertSql(const QString& sql) { m_insertSql = sql; }
     void setUpdateSql(const QString& sql) { m_updateSql = sql; }
     void setDeleteSql(const QString& sql) { m_deleteSql = sql; }
@@ -131,7 +135,11 @@ public:
     void edit();
     void post();
     void cancel();
-    void remove(); // deletes the current row in the database and from the dataset
+    // Deletes the current row in the database and from the dataset.
+    // post() and remove() fail with an fb::Error of kind RowMissing when the row is no longer
+    // stored, and of kind RowChanged when the dataset checks versions (see setUpdateTable) and
+    // the row was changed since it was read; nothing is written, and an edit stays open.
+    void remove();
     // Reads the current row again from the database.
     void refreshRow();
     // Re-runs the select and stands on the same row again (by key, read on its own when the
@@ -180,6 +188,8 @@ private:
     bool passes(int storedRow) const;
     std::vector<QString> tableColumns() const;
     QVariant keyValue(const Row& row) const;
+    bool checksVersion() const;
+    [[noreturn]] void throwNotTouched(const Row& row, bool deleting);
 
     fb::Transaction* m_transaction = nullptr;
     QString m_selectSql;

@@ -372,6 +372,7 @@ QString Error::explanation(ErrorKind kind) {
         return QStringLiteral("Bu değer zaten kayıtlı; aynı değer ikinci kez kaydedilemez.");
     case ErrorKind::Other:
     case ErrorKind::RowMissing:
+    case ErrorKind::RowChanged:
         break;
     }
     return {};

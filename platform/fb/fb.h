@@ -37,7 +37,8 @@ enum class ErrorKind {
     LoginRefused,   // the database user name or password is not accepted
     DiskFull,       // no space left for the database file
     UniqueKey,      // a value that must be unique is already stored
-    RowMissing      // a change or deletion found no row: another workstation deleted it
+    RowMissing,     // a change or deletion found no row: another workstation deleted it
+    RowChanged      // a change or deletion found the row changed by another workstation since it was read
 };
 
 // An error of the database layer: the text to show, the engine's own text, its SQLSTATE and codes.
@@ -50,7 +51,7 @@ public:
                             int sqlCode = 0, long gdsCode = 0, int systemError = 0);
     // An error of this layer of a given kind, with its own message.
     static Error ofKind(ErrorKind kind, const QString& message);
-    // The Turkish explanation of an engine error's kind (empty for Other and RowMissing).
+    // The Turkish explanation of an engine error's kind (empty for Other, RowMissing and RowChanged).
     static QString explanation(ErrorKind kind);
 
     QString message() const { return m_message; }

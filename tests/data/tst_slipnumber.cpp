@@ -5,7 +5,7 @@
 #include <QtTest>
 
 // The slip number counter: the increment on its own, and the life of a number in a real deposit
-// database (first slip, cancelled openings, save, hand-set values, a second workstation).
+// database (first slip, cancelled openings, save, hand-set values, counters saving at once).
 class TestSlipNumber : public QObject {
     Q_OBJECT
 
@@ -33,6 +33,36 @@ class TestSlipNumber : public QObject {
         st.close();
         tr.commit();
         return result;
+    }
+
+    // A counter of the deposit database at `path`: a data module attached to it on its own.
+    struct Counter {
+        TFrm_DataModule dm;
+        explicit Counter(const QString& path) {
+            dm.IBDatabase.setDatabaseName(path);
+            dm.IBDatabase.open();
+            dm.claimPatienceMs = 300;
+        }
+        // "Emanet AL": a new slip, numbered as the intake window numbers it.
+        QString open() {
+            dm.startNewSlip();
+            dm.numberNewSlip(1, 1);
+            return number();
+        }
+        QString number() const { return dm.Tbl_Emanet_Fis.value(QStringLiteral("EVRAK_NO")).toString(); }
+    };
+
+    static QStringList storedNumbers(const QString& path) {
+        fb::Attachment other;
+        other.open(TestDataFolder::params(path));
+        fb::Transaction tr(other);
+        fb::Statement st(tr, QStringLiteral("SELECT EVRAK_NO FROM EMANET_FISI ORDER BY EVRAK_NO"));
+        st.execute();
+        QStringList numbers;
+        while (st.fetch())
+            numbers << st.value(0).toString();
+        tr.commit();
+        return numbers;
     }
 
 private slots:
@@ -79,9 +109,8 @@ private slots:
         QCOMPARE(incrementSlipNumber(number), next);
     }
 
-    // A fresh database: the first call inserts the settings row with "000000" (uncommitted) and
-    // offers 000001; cancelled openings are offered the same number; the save stores it, and
-    // the next slip is offered 000002.
+    // A fresh database: the first slip is offered 000001 and nothing is written for the offer;
+    // cancelled slips use up no number; the save stores the number in FIS_NO and on the slip.
     void lifeOfANumber_data() {
         QTest::addColumn<bool>("withRow");
         QTest::newRow("no settings row") << false;
@@ -90,64 +119,47 @@ private slots:
     void lifeOfANumber() {
         QFETCH(bool, withRow);
         const QString path = newDeposit();
-        TFrm_DataModule dm;
-        dm.IBDatabase.setDatabaseName(path);
-        dm.IBDatabase.open();
+        Counter c(path);
         if (withRow) {
-            exec(dm.Tr_Tanim, "INSERT INTO TANIMLAR (CALISMA_TURU, FIS_NO) VALUES (1, NULL)");
-            dm.Tr_Tanim.commitRetaining();
+            exec(c.dm.Tr_Tanim, "INSERT INTO TANIMLAR (CALISMA_TURU, FIS_NO) VALUES (1, NULL)");
+            c.dm.Tr_Tanim.commitRetaining();
         }
-        QVERIFY(dm.pendingSlipNumber().isEmpty());
-
-        QCOMPARE(dm.nextSlipNumber(), QStringLiteral("000001"));
-        QCOMPARE(dm.pendingSlipNumber(), QStringLiteral("000001"));
-        QCOMPARE(dm.Tbl_Tanimlar.value("FIS_NO").toString(), QStringLiteral("000000"));
-        QCOMPARE(dm.Tbl_Tanimlar.rowCount(), 1);
-        QCOMPARE(dm.Tbl_Tanimlar.state(), Dataset::State::Browse);
-        // The seed is posted but not committed: another workstation still sees the old state.
-        const auto before = committedCounter(path);
-        QVERIFY(before.first.isNull());
-        QCOMPARE(before.second, withRow ? 1 : 0);
-
-        // Two openings cancelled (nothing is written): the same number each time.
-        QCOMPARE(dm.nextSlipNumber(), QStringLiteral("000001"));
-        QCOMPARE(dm.nextSlipNumber(), QStringLiteral("000001"));
-        QCOMPARE(dm.Tbl_Tanimlar.rowCount(), 1);
-
-        dm.storePendingSlipNumber();
-        QCOMPARE(dm.Tbl_Tanimlar.value("FIS_NO").toString(), QStringLiteral("000001"));
+        QCOMPARE(c.dm.nextSlipNumber(), QStringLiteral("000001"));
+        QCOMPARE(c.open(), QStringLiteral("000001"));
+        QCOMPARE(committedCounter(path), qMakePair(QVariant(), withRow ? 1 : 0));
+        c.dm.cancelSlip();
+        c.dm.endSlipVisit();
+        QCOMPARE(c.open(), QStringLiteral("000001"));
+        c.dm.saveSlip();
+        c.dm.endSlipVisit();
         const auto after = committedCounter(path);
         QCOMPARE(after.first.toString(), QStringLiteral("000001"));
         QCOMPARE(after.second, 1);
-        if (withRow) QCOMPARE(dm.Tbl_Tanimlar.value("CALISMA_TURU").toInt(), 1);
-
-        QCOMPARE(dm.nextSlipNumber(), QStringLiteral("000002"));
-        QCOMPARE(dm.Tbl_Tanimlar.value("FIS_NO").toString(), QStringLiteral("000001"));
+        QCOMPARE(storedNumbers(path), QStringList{QStringLiteral("000001")});
+        QCOMPARE(c.open(), QStringLiteral("000002"));
     }
 
-    // A number set by hand elsewhere is continued from once Tbl_Tanimlar has been re-read; the
-    // value stored at save is the pending number, whatever the slip itself carries.
+    // A number set by hand elsewhere is continued from; a number some stored slip already
+    // carries is passed over, both in the offer and in the save.
     void handSetNumbers_data() {
         QTest::addColumn<QString>("fisNo");
+        QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("next");
-        QTest::newRow("dash") << "AB-0999"
-                              << "AB-1000";
-        QTest::newRow("wrap without a new position") << "ZZ99"
-                                                     << "AA00";
-        QTest::newRow("digits wrap") << "999999"
-                                     << "000000";
+        QTest::newRow("dash") << "AB-0999" << QStringList{} << "AB-1000";
+        QTest::newRow("wrap without a new position") << "ZZ99" << QStringList{} << "AA00";
+        QTest::newRow("digits wrap onto used numbers")
+            << "999999" << QStringList{"000000", "000001"} << "000002";
+        QTest::newRow("counter set back") << "000041" << QStringList{"000042", "000043"} << "000044";
     }
     void handSetNumbers() {
         QFETCH(QString, fisNo);
+        QFETCH(QStringList, stored);
         QFETCH(QString, next);
         const QString path = newDeposit();
-        TFrm_DataModule dm;
-        dm.IBDatabase.setDatabaseName(path);
-        dm.IBDatabase.open();
-        exec(dm.Tr_Tanim, "INSERT INTO TANIMLAR (CALISMA_TURU, FIS_NO) VALUES (0, '000041')");
-        dm.Tr_Tanim.commitRetaining();
-        QCOMPARE(dm.nextSlipNumber(), QStringLiteral("000042"));
-
+        Counter c(path);
+        exec(c.dm.Tr_Tanim, "INSERT INTO TANIMLAR (CALISMA_TURU, FIS_NO) VALUES (0, '000041')");
+        c.dm.Tr_Tanim.commitRetaining();
+        QCOMPARE(c.dm.nextSlipNumber(), QStringLiteral("000042"));
         {
             fb::Attachment other;
             other.open(TestDataFolder::params(path));
@@ -155,24 +167,85 @@ private slots:
             fb::Statement st(tr, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :F"));
             st.setParam(QStringLiteral("F"), fisNo);
             st.execute();
+            fb::Statement slip(tr, QStringLiteral("INSERT INTO EMANET_FISI (EVRAK_NO) VALUES (:N)"));
+            for (const QString& n : stored) {
+                slip.setParam(QStringLiteral("N"), n);
+                slip.execute();
+            }
             tr.commit();
         }
-        dm.Tbl_Tanimlar.reread();
-        QCOMPARE(dm.nextSlipNumber(), next);
-        dm.storePendingSlipNumber();
+        QCOMPARE(c.open(), next);
+        c.dm.saveSlip();
         QCOMPARE(committedCounter(path).first.toString(), next);
     }
 
-    // Without a number given out, the save writes nothing (a null would restart the counter).
-    void storeWithoutPendingNumber() {
+    // Two counters open a new slip at the same moment and are shown the same number; both save:
+    // the second gets the next free number, shows it, and the two slips never share one.
+    void twoCountersSaveAtOnce() {
         const QString path = newDeposit();
-        TFrm_DataModule dm;
-        dm.IBDatabase.setDatabaseName(path);
-        dm.IBDatabase.open();
-        exec(dm.Tr_Tanim, "INSERT INTO TANIMLAR (CALISMA_TURU, FIS_NO) VALUES (0, '000007')");
-        dm.Tr_Tanim.commitRetaining();
-        dm.storePendingSlipNumber();
-        QCOMPARE(committedCounter(path).first.toString(), QStringLiteral("000007"));
+        Counter a(path), b(path);
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(a.open(), b.open());
+            const QString offered = a.number();
+            a.dm.saveSlip();
+            b.dm.saveSlip();
+            QCOMPARE(a.number(), offered);
+            QCOMPARE(b.number(), incrementSlipNumber(offered));
+            a.dm.endSlipVisit();
+            b.dm.endSlipVisit();
+        }
+        const QStringList numbers = storedNumbers(path);
+        QCOMPARE(numbers, (QStringList{"000001", "000002", "000003", "000004", "000005", "000006"}));
+        QCOMPARE(committedCounter(path).first.toString(), QStringLiteral("000006"));
+    }
+
+    // While a counter prints a slip whose number it has claimed but not yet committed, another
+    // counter's save waits for it and then gives up with a message: nothing of its slip is
+    // stored, its window keeps its number and a later save goes through. What is printed carries
+    // the final number.
+    void saveWhileAnotherPrints() {
+        const QString path = newDeposit();
+        Counter a(path), b(path);
+        a.open();
+        QCOMPARE(b.open(), QStringLiteral("000001"));
+        b.dm.saveSlip(); // b takes 000001 while a's window still offers it
+        b.dm.endSlipVisit();
+        Counter c(path);
+        c.open();
+        QString printed, refusal;
+        a.dm.saveSlip([&] {
+            printed = a.number();
+            try {
+                c.dm.saveSlip();
+            } catch (const fb::Error& e) {
+                refusal = e.message();
+            }
+        });
+        QCOMPARE(printed, QStringLiteral("000002"));
+        QVERIFY2(refusal.startsWith(QStringLiteral("Fiş numarası alınamadı")), qPrintable(refusal));
+        QVERIFY(c.dm.slipVisitOpen());
+        QCOMPARE(storedNumbers(path), (QStringList{"000001", "000002"}));
+        c.dm.saveSlip();
+        QCOMPARE(c.number(), QStringLiteral("000003"));
+        QCOMPARE(storedNumbers(path), (QStringList{"000001", "000002", "000003"}));
+    }
+
+    // A save that fails after its number was claimed (the printing fails) keeps the counter free
+    // for the others and uses up no number; the window shows the number it had and saves later.
+    void failedPrintReleasesTheNumber() {
+        const QString path = newDeposit();
+        Counter a(path), b(path);
+        a.open();
+        b.open();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 a.dm.saveSlip([] { throw std::runtime_error("yazıcı yok"); }));
+        QCOMPARE(a.number(), QStringLiteral("000001"));
+        QVERIFY(committedCounter(path).first.isNull());
+        b.dm.saveSlip(); // at once: nothing is held
+        QCOMPARE(b.number(), QStringLiteral("000001"));
+        a.dm.saveSlip();
+        QCOMPARE(a.number(), QStringLiteral("000002"));
+        QCOMPARE(storedNumbers(path), (QStringList{"000001", "000002"}));
     }
 };
 

@@ -79,6 +79,9 @@ private slots:
     void init() {
         m_hook = std::make_unique<ui::MessageHook>();
         QFile::remove(folders::settingsFile(QStringLiteral("BYazdir.ini")));
+        // Every test starts from the counter at 000041 with no slip of an earlier test in the
+        // way: a save passes over numbers that stored slips already carry.
+        m_desk->exec(QStringLiteral("DELETE FROM EMANET_FISI"));
         m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000041', CALISMA_TURU = 1"));
     }
     void cleanup() {

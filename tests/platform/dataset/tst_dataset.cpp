@@ -311,6 +311,65 @@ private slots:
         QCOMPARE(master.rowCount(), 2); // still listed until the list is read again
     }
 
+    // A dataset that reads the row's record version: a row changed and committed elsewhere since
+    // it was read is neither overwritten nor deleted (RowChanged, the edit open with what was
+    // typed); a change elsewhere not yet committed is the database's conflict; once read again,
+    // the change goes through, and a row changed twice in a row by the dataset itself is not
+    // mistaken for another's change.
+    void rowChangedElsewhereIsNotOverwritten() {
+        exec("INSERT INTO MASTER (ID, NAME, PIECES) VALUES (1, 'first', 1)");
+        const auto stored = [this] {
+            fb::Statement st(*m_tr, "SELECT NAME || PIECES FROM MASTER");
+            st.execute();
+            return st.fetch() ? st.value(0).toString() : QString();
+        };
+        m_tr->commitRetaining();
+        Dataset master;
+        setUpMaster(master);
+        master.setSelectSql("select master.*, master.rdb$record_version from master");
+        master.open();
+        master.setValue("PIECES", 2);
+        master.post();
+        m_tr->commitRetaining();
+        master.setValue("PIECES", 3);
+        master.post(); // the version read back after the first post is this dataset's own
+        m_tr->commitRetaining();
+
+        fb::Attachment other;
+        other.open(m_params);
+        fb::Transaction tr(other);
+        fb::Statement change(tr, "UPDATE MASTER SET NAME = 'elsewhere'");
+        change.execute();
+        const auto kindOf = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const fb::Error& e) {
+                return e.kind();
+            }
+            return fb::ErrorKind::Other;
+        };
+        master.setValue("PIECES", 4);
+        const fb::ErrorKind pending = kindOf([&] { master.post(); });
+        QVERIFY(pending == fb::ErrorKind::LockConflict || pending == fb::ErrorKind::UpdateConflict);
+        tr.commit();
+        QCOMPARE(kindOf([&] { master.post(); }), fb::ErrorKind::RowChanged);
+        QCOMPARE(master.state(), Dataset::State::Edit);
+        QCOMPARE(master.value("PIECES").toInt(), 4);
+        master.cancel();
+        QCOMPARE(kindOf([&] { master.remove(); }), fb::ErrorKind::RowChanged);
+        m_tr->rollbackRetaining();
+        QCOMPARE(stored(), QStringLiteral("elsewhere3"));
+
+        master.reread();
+        master.setValue("PIECES", 5);
+        master.post();
+        m_tr->commitRetaining();
+        QCOMPARE(stored(), QStringLiteral("elsewhere5"));
+        master.remove();
+        m_tr->commitRetaining();
+        QCOMPARE(stored(), QString());
+    }
+
     void modelFetchesLazilyAndFormats() {
         for (int i = 1; i <= 450; ++i)
             exec(QStringLiteral("INSERT INTO MASTER (ID, TOTAL) VALUES (%1, %2)")
