@@ -131,9 +131,9 @@ public:
     void setAmountReceived(const std::optional<txt::Decimal>& amount);
 
     // "Kaydet": posts every pending edit; a new slip claims its number (claimSlipNumber) and
-    // carries it from then on; `beforeCommit` runs (printing the slip with its final number);
-    // Tr_Edit commits with commit-retaining. On an error nothing is committed, the claim is
-    // undone and the visit goes on.
+    // carries it from then on (unless the operator typed another one over the number offered); `beforeCommit`
+    // runs (printing the slip with its final number); Tr_Edit commits with commit-retaining. On an error
+    // nothing is committed, the claim is undone and the visit goes on.
     void saveSlip(const std::function<void()>& beforeCommit = {});
     // "İptal": every change of the visit is dropped (rollback-retaining).
     void cancelSlip();
@@ -158,6 +158,7 @@ private:
     void undoClaim();
 
     std::unique_ptr<UnitOfWork> m_visit;
+    QString m_offeredNumber; // the number a new slip was shown when it was opened
     bool m_newSlip = false;
 };
 

@@ -51,6 +51,7 @@ void TFrm_DataModule::beginVisit(bool newSlip) {
     m_visit = std::make_unique<UnitOfWork>(
         Tr_Edit, std::initializer_list<Dataset*>{&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir});
     m_newSlip = newSlip;
+    m_offeredNumber.clear();
 }
 
 void TFrm_DataModule::readSlipBack() {
@@ -80,7 +81,8 @@ void TFrm_DataModule::startNewSlip(const QString& takenBy) {
 
 void TFrm_DataModule::numberNewSlip(int count, int unit) {
     Dataset& s = Tbl_Emanet_Fis;
-    s.setValue(QStringLiteral("EVRAK_NO"), nextSlipNumber());
+    m_offeredNumber = nextSlipNumber();
+    s.setValue(QStringLiteral("EVRAK_NO"), m_offeredNumber);
     const QDateTime expected =
         expectedReturn(s.value(QStringLiteral("ALIS_TARIH")).toDateTime(), count, unit);
     if (expected.isValid()) s.setValue(QStringLiteral("TAHMINI_TESLIM"), expected);
@@ -261,7 +263,11 @@ void TFrm_DataModule::saveSlip(const std::function<void()>& beforeCommit) {
         // must neither keep the counter held against the other counters nor use up a number.
         execute(Tr_Edit, QStringLiteral("SAVEPOINT SLIP_NUMBER"));
         try {
-            Tbl_Emanet_Fis.setValue(QStringLiteral("EVRAK_NO"), claimSlipNumber());
+            const QString claimed = claimSlipNumber();
+            // A number the operator typed over the offered one stays on the slip, as typed.
+            const QString shown = Tbl_Emanet_Fis.value(QStringLiteral("EVRAK_NO")).toString();
+            if (shown.isEmpty() || shown == m_offeredNumber)
+                Tbl_Emanet_Fis.setValue(QStringLiteral("EVRAK_NO"), claimed);
             postSlip();
         } catch (...) {
             undoClaim();

@@ -236,8 +236,10 @@ private slots:
             QFile::remove(ini);
         });
         m_hook->clear();
+        // The number offered passes over those the slips of earlier tests already carry.
+        const QString offered = Frm_DataModule->nextSlipNumber();
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
-        QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000042"));
+        QCOMPARE(w->cxDBTextEdit2->text(), offered);
         QVERIFY(!w->ed1->text().isEmpty());
         QVERIFY(!w->cb1->isChecked());
         QCOMPARE(m_hook->count(), how == QLatin1String("junk") ? 0 : 1);

@@ -24,25 +24,9 @@ class TestChangedSlip : public QObject {
         return dm;
     }
     QVariant stored(const QString& sql) const {
-        fb::Attachment other;
-        other.open(TestDataFolder::params(m_path));
-        fb::Transaction tr(other);
-        fb::Statement st(tr, sql);
-        st.setParam(QStringLiteral("ID"), m_slip);
-        st.execute();
-        const QVariant v = st.fetch() ? st.value(0) : QVariant();
-        st.close();
-        tr.commit();
-        return v;
+        return committedValue(TestDataFolder::params(m_path), sql, {{QStringLiteral("ID"), m_slip}});
     }
-    static fb::ErrorKind kindOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const fb::Error& e) {
-            return e.kind();
-        }
-        return fb::ErrorKind::Other;
-    }
+    static fb::ErrorKind kindOf(const std::function<void()>& f) { return errorKindOf(f); }
     static void received(TFrm_DataModule& dm, int amount) { dm.setAmountReceived(txt::Decimal(amount, 0)); }
 
 private slots:

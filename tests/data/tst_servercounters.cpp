@@ -1,6 +1,7 @@
 #include "data/datamodul.h"
 #include "tests/support/counterrun.h"
 #include "tests/support/loopbackserver.h"
+#include "tests/support/testdatabases.h"
 
 #include <QtTest>
 
@@ -21,23 +22,7 @@ class TestServerCounters : public QObject {
         return params;
     }
     static QVariant scalar(const fb::ConnectionParams& params, const QString& sql) {
-        fb::Attachment db;
-        db.open(params);
-        fb::Transaction tr(db);
-        fb::Statement st(tr, sql);
-        st.execute();
-        const QVariant v = st.fetch() ? st.value(0) : QVariant();
-        st.close();
-        tr.commit();
-        return v;
-    }
-    static fb::ErrorKind kindOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const fb::Error& e) {
-            return e.kind();
-        }
-        return fb::ErrorKind::Other;
+        return committedValue(params, sql);
     }
 
 private slots:
@@ -89,7 +74,7 @@ private slots:
             dm.endSlipVisit();
             m_server.start();
             // The connection went with the server: the next command says so, it does not hang.
-            QCOMPARE(kindOf([&] { dm.startNewSlip(); }), fb::ErrorKind::ConnectionLost);
+            QCOMPARE(errorKindOf([&] { dm.startNewSlip(); }), fb::ErrorKind::ConnectionLost);
             dm.endSlipVisit();
         }
         QCOMPARE(scalar(params, "SELECT COUNT(*) FROM EMANET_FISI").toInt(), 0);

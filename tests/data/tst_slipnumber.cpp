@@ -230,6 +230,18 @@ private slots:
         QCOMPARE(storedNumbers(path), (QStringList{"000001", "000002", "000003"}));
     }
 
+    // A number the operator typed over the one offered stays on the slip; the counter still
+    // advances, so the next slip does not get the number offered before.
+    void typedNumberIsKept() {
+        const QString path = newDeposit();
+        Counter c(path);
+        c.open();
+        c.dm.Tbl_Emanet_Fis.setValue(QStringLiteral("EVRAK_NO"), QStringLiteral("EL-7"));
+        c.dm.saveSlip();
+        QCOMPARE(storedNumbers(path), QStringList{QStringLiteral("EL-7")});
+        QCOMPARE(committedCounter(path).first.toString(), QStringLiteral("000001"));
+    }
+
     // A save that fails after its number was claimed (the printing fails) keeps the counter free
     // for the others and uses up no number; the window shows the number it had and saves later.
     void failedPrintReleasesTheNumber() {

@@ -7,6 +7,9 @@
 #include "platform/fb/fb.h"
 
 #include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <functional>
 
 class TestDataFolder {
 public:
@@ -36,3 +39,30 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// What another workstation sees: the first value of `sql` (parameters by name), read through a
+// connection of its own; null when there is no row.
+inline QVariant committedValue(const fb::ConnectionParams& params, const QString& sql,
+                               const QVariantMap& values = {}) {
+    fb::Attachment other;
+    other.open(params);
+    fb::Transaction tr(other);
+    fb::Statement st(tr, sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
+    const QVariant v = st.fetch() ? st.value(0) : QVariant();
+    st.close();
+    tr.commit();
+    return v;
+}
+
+// The kind of the database error `f` raises; Other when it raises none.
+inline fb::ErrorKind errorKindOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const fb::Error& e) {
+        return e.kind();
+    }
+    return fb::ErrorKind::Other;
+}

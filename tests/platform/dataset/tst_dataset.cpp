@@ -53,6 +53,15 @@ class TestDataset : public QObject {
         fb::Statement st(*m_tr, sql);
         st.execute();
     }
+    // The kind of the database error `f` raises; Other when it raises none.
+    static fb::ErrorKind kindOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const fb::Error& e) {
+            return e.kind();
+        }
+        return fb::ErrorKind::Other;
+    }
 
 private slots:
     void init() {
@@ -295,14 +304,6 @@ private slots:
         }
         master.edit();
         master.setValue("NAME", QStringLiteral("typed"));
-        const auto kindOf = [](const std::function<void()>& f) {
-            try {
-                f();
-            } catch (const fb::Error& e) {
-                return e.kind();
-            }
-            return fb::ErrorKind::Other;
-        };
         QCOMPARE(kindOf([&] { master.post(); }), fb::ErrorKind::RowMissing);
         QCOMPARE(master.state(), Dataset::State::Edit);
         QCOMPARE(master.value("NAME").toString(), QStringLiteral("typed"));
@@ -340,14 +341,6 @@ private slots:
         fb::Transaction tr(other);
         fb::Statement change(tr, "UPDATE MASTER SET NAME = 'elsewhere'");
         change.execute();
-        const auto kindOf = [](const std::function<void()>& f) {
-            try {
-                f();
-            } catch (const fb::Error& e) {
-                return e.kind();
-            }
-            return fb::ErrorKind::Other;
-        };
         master.setValue("PIECES", 4);
         const fb::ErrorKind pending = kindOf([&] { master.post(); });
         QVERIFY(pending == fb::ErrorKind::LockConflict || pending == fb::ErrorKind::UpdateConflict);
