@@ -192,8 +192,10 @@ void CounterDay::refreshLists() {
     // in front is re-read; every tenth operation each is listed afresh ("Listele"), and now and
     // then the operator scrolls the held slips to the end.
     const QDateTime now = QDateTime::currentDateTime();
-    const deposit_lists::ListFilter today{QDateTime(now.date(), QTime(0, 0)),
-                                          QDateTime(now.date(), QTime(23, 59, 59)), 1};
+    deposit_lists::ListFilter today;
+    today.from = QDateTime(now.date(), QTime(0, 0));
+    today.to = QDateTime(now.date(), QTime(23, 59, 59));
+    today.sort = 1;
     if (m_operations % 10 == 1) {
         for (auto& list : m_lists) {
             list->list(today);
