@@ -140,6 +140,9 @@ ErrorKind kindOf(const ISC_STATUS* vector) {
     if (any({isc_update_conflict})) return ErrorKind::UpdateConflict;
     if (any({isc_lock_conflict, isc_deadlock})) return ErrorKind::LockConflict;
     if (any({isc_unique_key_violation, isc_no_dup})) return ErrorKind::UniqueKey;
+    if (any({isc_arith_except, isc_numeric_out_of_range, isc_string_truncation,
+             isc_exception_integer_overflow}))
+        return ErrorKind::ValueTooLarge;
     if (any({isc_already_opened})) return ErrorKind::FileInUse;
     if (any({isc_network_error, isc_net_connect_err, isc_net_read_err, isc_net_write_err, isc_conn_lost,
              isc_lost_db_connection, isc_att_shutdown, isc_shutdown}))
@@ -370,6 +373,9 @@ QString Error::explanation(ErrorKind kind) {
         return QStringLiteral("Diskte yer kalmadı; kayıt yazılamadı.");
     case ErrorKind::UniqueKey:
         return QStringLiteral("Bu değer zaten kayıtlı; aynı değer ikinci kez kaydedilemez.");
+    case ErrorKind::ValueTooLarge:
+        return QStringLiteral("Bir sayı ya da yazı, veritabanındaki alanın alabileceğinden büyük. İşlem "
+                              "yapılmadı; değeri küçültüp yeniden deneyin.");
     case ErrorKind::Other:
     case ErrorKind::RowMissing:
     case ErrorKind::RowChanged:

@@ -37,6 +37,7 @@ enum class ErrorKind {
     LoginRefused,   // the database user name or password is not accepted
     DiskFull,       // no space left for the database file
     UniqueKey,      // a value that must be unique is already stored
+    ValueTooLarge,  // a number or text beyond what its column (or a computation) can hold
     RowMissing,     // a change or deletion found no row: another workstation deleted it
     RowChanged      // a change or deletion found the row changed by another workstation since it was read
 };

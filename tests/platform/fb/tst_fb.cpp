@@ -239,6 +239,15 @@ private slots:
         // A key another unit of work has inserted but not yet committed.
         exec(holder, "INSERT INTO T (ID) VALUES (2)");
         QCOMPARE(kindOf([&] { exec(counter, "INSERT INTO T (ID) VALUES (2)"); }), fb::ErrorKind::UniqueKey);
+        // A number or a text beyond what its type can hold.
+        QCOMPARE(
+            kindOf([&] { count(counter, "SELECT COUNT(*) FROM T WHERE CAST(1e20 AS NUMERIC(18,4)) > 0"); }),
+            fb::ErrorKind::ValueTooLarge);
+        QCOMPARE(kindOf([&] {
+                     exec(counter, "INSERT INTO T (ID, NAME) VALUES (7, '" + QString(41, u'x') + "')");
+                 }),
+                 fb::ErrorKind::ValueTooLarge);
+        QVERIFY(!counter.hasPendingChanges());
 
         Transaction waiting(b, {false, true, 5});
         Attachment c;
