@@ -9,6 +9,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
 #include "platform/ui/translations.h"
+#include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,14 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
-
-void grab(QWidget* window, const QString& name) {
-    QCoreApplication::processEvents();
-    window->grab().save(QStringLiteral("/tmp/%1.png").arg(name));
-}
-
-} // namespace
+using screenshot::grab;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

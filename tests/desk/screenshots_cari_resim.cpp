@@ -12,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
 #include "shell/folders.h"
+#include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,14 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-void grab(QWidget* window, const QString& name) {
-    QCoreApplication::processEvents();
-    window->grab().save(QStringLiteral("/tmp/%1.png").arg(name));
-}
-
-} // namespace
+using screenshot::grab;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

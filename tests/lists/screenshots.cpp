@@ -13,20 +13,14 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/style.h"
 #include "platform/ui/translations.h"
+#include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
 
-namespace {
-
-void grab(QWidget* window, const QString& name) {
-    QCoreApplication::processEvents();
-    window->grab().save(QStringLiteral("/tmp/%1.png").arg(name));
-}
-
-} // namespace
+using screenshot::grab;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
