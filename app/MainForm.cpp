@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 TFrm_Ana_Form* Frm_Ana_Form = nullptr;
 
 TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
@@ -227,19 +229,21 @@ void TFrm_Ana_Form::showFigure(QPushButton* figure, const QString& caption, cons
 }
 
 void TFrm_Ana_Form::refreshFigures() {
-    const QString held = QStringLiteral("Emanette");
-    const QString overdue = QStringLiteral("Günü Geçmiş");
-    try {
-        if (!Frm_DataModule || !Frm_DataModule->IBDatabase.isOpen())
-            throw std::runtime_error("no connection");
-        const auto f = deposit_lists::heldFigures(*Frm_DataModule, QDateTime::currentDateTime());
-        showFigure(btn_Emanette, held, txt::formatNumber(double(f.held), 0), false);
-        showFigure(btn_GunuGecmis, overdue, txt::formatNumber(double(f.overdue), 0), f.overdue > 0);
-    } catch (const std::exception&) {
-        // Read every few minutes, also while nobody looks: no error box, the next reading tries again.
-        showFigure(btn_Emanette, held, QStringLiteral("-"), false);
-        showFigure(btn_GunuGecmis, overdue, QStringLiteral("-"), false);
+    std::optional<deposit_lists::HeldFigures> figures;
+    if (Frm_DataModule && Frm_DataModule->IBDatabase.isOpen()) {
+        try {
+            figures = deposit_lists::heldFigures(*Frm_DataModule, QDateTime::currentDateTime());
+        } catch (const std::exception&) {
+            // Read every few minutes, also while nobody looks: no error box, the next reading
+            // tries again.
+        }
     }
+    const QString none = QStringLiteral("-");
+    showFigure(btn_Emanette, QStringLiteral("Emanette"),
+               figures ? txt::formatNumber(double(figures->held), 0) : none, false);
+    showFigure(btn_GunuGecmis, QStringLiteral("Günü Geçmiş"),
+               figures ? txt::formatNumber(double(figures->overdue), 0) : none,
+               figures && figures->overdue > 0);
 }
 
 void TFrm_Ana_Form::fillWorkArea() {
