@@ -11,11 +11,16 @@
 #include <QApplication>
 #include <QFile>
 
+#include <sys/stat.h>
+
 int main(int argc, char* argv[]) {
     // With TZ unset the C library reads /etc/localtime again for every local time it converts;
     // naming the zone file once keeps reading dates from the database cheap.
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
+    // Settings, photos and layouts hold customers' data and passwords: what the program writes is
+    // for the counter's group alone.
+    ::umask(027);
     QApplication app(argc, argv);
     ui::installTurkishTranslations(app);
     ui::applySilverLook(app);

@@ -1,5 +1,8 @@
 #include "shell/folders.h"
 
+#include "platform/fb/fb.h"
+#include "tools/datafolder.h"
+
 #include <QCoreApplication>
 
 namespace folders {
@@ -43,6 +46,12 @@ QString cataloguePath() {
 }
 
 QString companyDatabasePath(const QString& dataYol) {
+    // The name comes from the catalogue, which every database user may change: it is checked as
+    // the backup checks it, so that it never reaches a database outside the data folder.
+    if (!isPlainDataName(dataYol))
+        throw fb::Error(QStringLiteral("Firmanın veritabanı adı (DATA_YOL) geçersiz: \"%1\". Veritabanı "
+                                       "veri klasörünün içinde bir dosya adı olmalı; açılmadı.")
+                            .arg(dataYol));
     return dataFolder() + u'/' + dataYol + QStringLiteral(".FDB");
 }
 

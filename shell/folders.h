@@ -23,7 +23,8 @@ void setDataFolder(const QString& folder);
 
 // The catalogue: data folder + "/FIRMA.FDB".
 QString cataloguePath();
-// A company's deposit database: data folder + "/" + DATA_YOL + ".FDB".
+// A company's deposit database: data folder + "/" + DATA_YOL + ".FDB". Throws fb::Error for a
+// DATA_YOL that names no plain file of the data folder (empty, with a folder separator, "..").
 QString companyDatabasePath(const QString& dataYol);
 
 } // namespace folders

@@ -13,6 +13,13 @@
 
 #include <optional>
 
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace backup {
 
 namespace {
@@ -105,13 +112,6 @@ QList<Company> readCompanies(const QString& catalogue, const fb::Credentials& ac
         throw ToolError(QStringLiteral("Firma listesi okunamadı (%1): %2").arg(catalogue, e.message()));
     }
     return companies;
-}
-
-// A data name that names a file in the data folder itself. Any other (empty, or reaching into
-// another folder) is refused rather than followed.
-bool isPlainDataName(const QString& name) {
-    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
-           name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 // The data folder as the databases are named from it: "host/port:/path" through a server,
@@ -232,10 +232,75 @@ BackupResult backupDataFolder(const QString& dataFolder, const QString& targetRo
     return result;
 }
 
-QStringList removeOldBackups(const QString& targetRoot, int keep) {
-    QDir root(targetRoot);
+namespace {
+
+// Removes one backup folder `name` of the folder open as `root`: the files a backup writes
+// (*.fbk and Bos_Data/DATA.fbk) and then the folders. Nothing is followed: a link stands where a
+// folder or file should be, a folder of another user, or anything a backup does not make there
+// keeps the folder, and the reason is returned (empty when the folder is gone).
+QString removeBackupFolder(int root, const QString& name) {
+    const QByteArray encoded = QFile::encodeName(name);
+    struct stat info {};
+    if (::fstatat(root, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(info.st_mode)) return QStringLiteral("bir bağlantı (link), yedek klasörü değil");
+    if (!S_ISDIR(info.st_mode)) return QStringLiteral("bir klasör değil");
+    if (info.st_uid != ::geteuid()) return QStringLiteral("bu kullanıcının yaptığı bir yedek değil");
+
+    // Looks through the open folder `folder` (with `remove`, removes as well): only *.fbk files
+    // of this user, and at the top a Bos_Data folder holding the same. Returns what else is there.
+    auto walk = [](int folder, bool remove, int depth, const auto& self) -> QString {
+        DIR* listing = ::fdopendir(::dup(folder));
+        if (!listing) return QString::fromLocal8Bit(std::strerror(errno));
+        ::rewinddir(listing); // the copy shares the position of an earlier listing
+        QList<QByteArray> names;
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray n(entry->d_name);
+            if (n != "." && n != "..") names.append(n);
+        }
+        ::closedir(listing);
+        for (const QByteArray& n : std::as_const(names)) {
+            struct stat entry {};
+            if (::fstatat(folder, n.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+                return QString::fromLocal8Bit(std::strerror(errno));
+            if (depth == 0 && n == "Bos_Data" && S_ISDIR(entry.st_mode) && entry.st_uid == ::geteuid()) {
+                const int sub = ::openat(folder, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0) return QString::fromLocal8Bit(std::strerror(errno));
+                const QString problem = self(sub, remove, depth + 1, self);
+                ::close(sub);
+                if (!problem.isEmpty()) return problem;
+                if (remove && ::unlinkat(folder, n.constData(), AT_REMOVEDIR) != 0)
+                    return QString::fromLocal8Bit(std::strerror(errno));
+            } else if (S_ISREG(entry.st_mode) && n.endsWith(".fbk") && entry.st_uid == ::geteuid()) {
+                if (remove && ::unlinkat(folder, n.constData(), 0) != 0)
+                    return QString::fromLocal8Bit(std::strerror(errno));
+            } else {
+                return QStringLiteral("yedeğin yapmadığı bir girdi var: %1").arg(QFile::decodeName(n));
+            }
+        }
+        return {};
+    };
+    const int folder = ::openat(root, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return QStringLiteral("açılamadı (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    QString problem = walk(folder, false, 0, walk);
+    if (problem.isEmpty()) problem = walk(folder, true, 0, walk);
+    ::close(folder);
+    if (!problem.isEmpty()) return problem;
+    if (::unlinkat(root, encoded.constData(), AT_REMOVEDIR) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+} // namespace
+
+PruneResult removeOldBackups(const QString& targetRoot, int keep) {
+    PruneResult result;
+    const QString rootPath = QDir::cleanPath(QDir(targetRoot).absolutePath());
+    const int root = ::open(QFile::encodeName(rootPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return result;
+    // Every entry named like a backup counts, whatever it is, so that a planted one is reported.
     QStringList backups;
-    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString& name : QDir(rootPath).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         if (kBackupName.match(name).hasMatch()) backups.append(name);
     // The names sort by date and time; a second run of one second (_2) after the first.
     std::sort(backups.begin(), backups.end(), [](const QString& a, const QString& b) {
@@ -245,12 +310,16 @@ QStringList removeOldBackups(const QString& targetRoot, int keep) {
         };
         return key(a) < key(b);
     });
-    QStringList removed;
     for (qsizetype i = 0; i + keep < backups.size(); ++i) {
-        const QString path = root.absoluteFilePath(backups.at(i));
-        if (QDir(path).removeRecursively()) removed.append(path);
+        const QString path = rootPath + u'/' + backups.at(i);
+        const QString problem = removeBackupFolder(root, backups.at(i));
+        if (problem.isEmpty())
+            result.removed.append(path);
+        else
+            result.leftAlone.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem));
     }
-    return removed;
+    ::close(root);
+    return result;
 }
 
 void restoreDataFolder(const QString& backupFolder, const QString& dataFolder, const fb::Credentials& account,

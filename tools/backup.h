@@ -44,9 +44,16 @@ struct BackupResult {
 BackupResult backupDataFolder(const QString& dataFolder, const QString& targetRoot, const QDateTime& now,
                               const fb::Credentials& account, const Progress& progress);
 
-// Removes the oldest complete backups under `targetRoot` beyond the `keep` newest; returns the
-// folders removed. Only folders named as backupDataFolder names them are touched.
-QStringList removeOldBackups(const QString& targetRoot, int keep);
+// Removes the oldest complete backups under `targetRoot` beyond the `keep` newest. Only entries
+// named as backupDataFolder names them are considered, and of those only folders this user made
+// holding only what a backup writes are removed; links are never followed. Another entry of such
+// a name (a link, a file, another user's folder, a folder with other files) is left alone and
+// reported with the reason.
+struct PruneResult {
+    QStringList removed;   // the backup folders removed
+    QStringList leftAlone; // "path: reason" for every old entry that was not removed
+};
+PruneResult removeOldBackups(const QString& targetRoot, int keep);
 
 // Restores a backup folder made by backupDataFolder into a new data folder (of this machine, or
 // on a server, where the folder and its Bos_Data must exist). Never writes over anything: a

@@ -53,6 +53,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
+    keepNewFilesFromOthers();
     bool restore = false;
     QString to, from, data, program;
     int keep = 0;
@@ -126,9 +127,15 @@ int main(int argc, char* argv[]) {
         print(stdout, QStringLiteral("Yedek tamam: %1 (%2 veritabanı)")
                           .arg(QDir::toNativeSeparators(result.folder))
                           .arg(result.databases));
-        if (keep)
-            for (const QString& old : backup::removeOldBackups(to, keep))
+        if (keep) {
+            const backup::PruneResult pruned = backup::removeOldBackups(to, keep);
+            for (const QString& old : pruned.removed)
                 print(stdout, QStringLiteral("Eski yedek silindi: %1").arg(QDir::toNativeSeparators(old)));
+            for (const QString& entry : pruned.leftAlone)
+                print(stderr, QStringLiteral("saklamo-backup: UYARI: silinmedi, bu programın yaptığı bir "
+                                             "yedek değil: %1")
+                                  .arg(entry));
+        }
         return 0;
     } catch (const ToolError& e) {
         return failure(e.message());

@@ -137,6 +137,11 @@ void addAdministrator(fb::Transaction& tr, const QString& name, const QString& p
 
 } // namespace
 
+bool isPlainDataName(const QString& name) {
+    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+           name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 QString dataNameFor(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy_HH_mm_ss"));
 }
@@ -311,7 +316,15 @@ InitResult initialiseDataFolder(const InitOptions& options) {
             company.close();
         }
 
+        // The file holds the database password: no one outside the counter's group reads it,
+        // neither the new file nor, while it is being replaced, one that was there before (a
+        // replacement keeps the old file's mode).
+        const auto privateMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        if (QFileInfo::exists(result.settingsFile)) QFile::setPermissions(result.settingsFile, privateMode);
         settings->save();
+        if (!QFile::setPermissions(result.settingsFile, privateMode))
+            throw InitError(QStringLiteral("Ayar dosyasının izinleri daraltılamadı: %1")
+                                .arg(QDir::toNativeSeparators(result.settingsFile)));
     } catch (const fb::Error& e) {
         throw InitError(QStringLiteral("Veritabanı hatası: %1").arg(e.message()));
     } catch (const IniError& e) {

@@ -54,6 +54,11 @@ InitResult initialiseDataFolder(const InitOptions& options);
 // between hours, minutes and seconds (2014_17_05_09).
 QString dataNameFor(const QDateTime& when);
 
+// Whether a company's data name (DATA_YOL) names a database file in the data folder itself: not
+// empty, no folder separator, not "." or "..". Any other value is refused, never followed into
+// another folder.
+bool isPlainDataName(const QString& name);
+
 // Whether a data folder is reached through a Firebird server ("host:/path", "host/port:/path")
 // rather than being a folder of this machine.
 bool isServerPath(const QString& folder);

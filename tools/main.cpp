@@ -14,7 +14,7 @@ namespace {
 
 const char* const kUsage =
     "Kullanım: saklamo-init --data KLASÖR [--program KLASÖR] [--company KOD] [--admin AD ŞİFRE] [--demo]\n"
-    "                      [--db-user AD --db-password ŞİFRE]\n"
+    "                      [--db-user AD --db-password ŞİFRE | --db-password-file DOSYA]\n"
     "\n"
     "Veri klasörünü hazırlar: FIRMA.FDB (firma ve kullanıcı kataloğu) ve Bos_Data/DATA.FDB (yeni\n"
     "firmaların kopyalandığı boş emanet veritabanı).\n"
@@ -24,12 +24,19 @@ const char* const kUsage =
     "  --program KLASÖR    Ayarlar/Db_Ayar.ini dosyasının yazılacağı program klasörü\n"
     "                      (verilmezse bu programın bulunduğu klasör)\n"
     "  --company KOD       bu kodla ilk firmayı ve onun veritabanını oluşturur\n"
-    "  --admin AD ŞİFRE    bütün yetkileri olan ilk kullanıcıyı oluşturur\n"
+    "  --admin AD ŞİFRE    bütün yetkileri olan ilk kullanıcıyı oluşturur (ŞİFRE yerine - yazılırsa\n"
+    "                      şifre standart girişin bir satırından okunur)\n"
     "  --db-user AD        programın bağlanacağı veritabanı kullanıcısı (veritabanları onun adına\n"
     "                      oluşturulur; Db_Ayar.ini dosyasına yazılır)\n"
-    "  --db-password ŞİFRE o kullanıcının şifresi (Db_Ayar.ini dosyasına yazılır)\n"
+    "  --db-password ŞİFRE o kullanıcının şifresi (Db_Ayar.ini dosyasına yazılır); - yazılırsa\n"
+    "                      standart girişin bir satırından okunur\n"
+    "  --db-password-file DOSYA  şifre bu dosyanın ilk satırından okunur\n"
     "  --demo              firmanın veritabanına örnek emanet cinsleri, tarifeler ve son üç ayın\n"
     "                      fişlerini ekler (--company verilmezse firma kodu DEMO olur)\n"
+    "\n"
+    "Komut satırına yazılan şifreyi program çalışırken bu makinenin bütün kullanıcıları görebilir:\n"
+    "şifreleri - ya da --db-password-file ile verin. İkisi de - ise satırlar komut satırındaki\n"
+    "sırayla okunur.\n"
     "\n"
     "Klasörde zaten bir FIRMA.FDB varsa hiçbir şeye dokunmadan hata ile çıkar.\n";
 
@@ -45,7 +52,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
+    keepNewFilesFromOthers();
     InitOptions options;
+    // Passwords to read from standard input, in the order their options stand.
+    QList<QString*> fromInput;
+    QString dbPasswordFile;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         auto takeValue = [&](QString& target) { return takeOptionValue(args, i, target); };
@@ -67,12 +78,17 @@ int main(int argc, char* argv[]) {
         } else if (arg == QLatin1String("--admin")) {
             if (!takeValue(options.adminName) || !takeValue(options.adminPassword))
                 return usageError(QStringLiteral("--admin bir kullanıcı adı ve bir şifre ister."));
+            if (options.adminPassword == QLatin1String("-")) fromInput.append(&options.adminPassword);
         } else if (arg == QLatin1String("--db-user")) {
             if (!takeValue(options.dbUser))
                 return usageError(QStringLiteral("--db-user bir veritabanı kullanıcısı ister."));
         } else if (arg == QLatin1String("--db-password")) {
             if (!takeValue(options.dbPassword))
                 return usageError(QStringLiteral("--db-password bir şifre ister."));
+            if (options.dbPassword == QLatin1String("-")) fromInput.append(&options.dbPassword);
+        } else if (arg == QLatin1String("--db-password-file")) {
+            if (!takeValue(dbPasswordFile))
+                return usageError(QStringLiteral("--db-password-file bir dosya ister."));
         } else if (arg == QLatin1String("--demo")) {
             options.demo = true;
         } else {
@@ -80,6 +96,16 @@ int main(int argc, char* argv[]) {
         }
     }
     if (options.dataDir.isEmpty()) return usageError(QStringLiteral("--data verilmedi."));
+    if (!dbPasswordFile.isEmpty() && !options.dbPassword.isEmpty())
+        return usageError(QStringLiteral("--db-password ile --db-password-file birlikte verilmez."));
+    try {
+        for (QString* secret : std::as_const(fromInput))
+            *secret = readSecret(QStringLiteral("-"));
+        if (!dbPasswordFile.isEmpty()) options.dbPassword = readSecret(dbPasswordFile);
+    } catch (const ToolError& e) {
+        print(stderr, QStringLiteral("saklamo-init: %1").arg(e.message()));
+        return 1;
+    }
     if (options.programDir.isEmpty()) options.programDir = QCoreApplication::applicationDirPath();
     options.now = QDateTime::currentDateTime();
 

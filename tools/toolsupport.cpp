@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+
 Undo::~Undo() {
     if (m_done) return;
     for (auto it = m_paths.rbegin(); it != m_paths.rend(); ++it) {
@@ -55,4 +59,25 @@ void print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+QString readSecret(const QString& source) {
+    std::string line;
+    if (source == QLatin1String("-")) {
+        if (!std::getline(std::cin, line))
+            throw ToolError(QStringLiteral("Standart girişten şifre okunamadı (boş)."));
+    } else {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ToolError(QStringLiteral("Şifre dosyası okunamadı: %1 (%2)")
+                                .arg(QDir::toNativeSeparators(source), file.errorString()));
+        line = file.readLine().toStdString();
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+}
+
+void keepNewFilesFromOthers() {
+    ::umask(027);
 }

@@ -51,6 +51,15 @@ void makeFolder(const QString& path, Undo& undo);
 // `i` onto it; false, taking nothing, when none follows (the end, or another option).
 bool takeOptionValue(const QStringList& args, qsizetype& i, QString& target);
 
+// A password handed to a tool without standing on its command line (where every local user can
+// read it while the tool runs): "-" reads the next line of standard input, anything else is the
+// path of a file whose first line it is. The line's end is dropped. Throws ToolError.
+QString readSecret(const QString& source);
+
+// What the tools write (settings with the database password, backups) is for the counter's
+// group alone: new files get no permission for other users.
+void keepNewFilesFromOthers();
+
 // Writes one line to the console in the terminal's encoding, at once (a scheduler's log keeps
 // what was written before a crash).
 void print(FILE* stream, const QString& text);

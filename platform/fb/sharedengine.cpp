@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
+#include <cerrno>
 #include <dlfcn.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,10 @@ namespace {
 
 const QString kIntlLibrary = QStringLiteral("intl/libfbintl.so");
 
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
 // Writes `bytes` to `path` unless it already holds exactly them. Written through a temporary
 // file and a rename, so that a process starting at the same moment never reads half a file.
 void writeIfChanged(const QString& path, const QByteArray& bytes) {
@@ -27,22 +34,82 @@ void writeIfChanged(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Veritabanı motorunun ayar dosyası yazılamadı: %1 (%2)")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+                        .arg(shown(path), file.errorString()));
 }
 
 // A real copy (the engine refuses a symbolic link to its character set library).
 void copyIfChanged(const QString& from, const QString& to) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Veritabanı motorunun dosyası okunamadı: %1").arg(QDir::toNativeSeparators(from)));
+        throw Error(QStringLiteral("Veritabanı motorunun dosyası okunamadı: %1").arg(shown(from)));
     writeIfChanged(to, source.readAll());
 }
 
+// Makes `path` (its missing parents as the umask allows) with mode 0700 unless it is there.
+// Whether a folder that was there may be used is for the caller's check to say.
 void makeFolder(const QString& path) {
-    if (!QDir().mkpath(path))
-        throw Error(QStringLiteral("Veritabanı motorunun klasörü oluşturulamadı: %1")
-                        .arg(QDir::toNativeSeparators(path)));
+    const QString parent = QFileInfo(path).absolutePath();
+    const QByteArray name = QFile::encodeName(path);
+    if (QDir().mkpath(parent) && (::mkdir(name.constData(), 0700) == 0 || errno == EEXIST)) return;
+    throw Error(QStringLiteral("Veritabanı motorunun klasörü oluşturulamadı: %1").arg(shown(path)));
+}
+
+// What is wrong with `path` as a folder of ours: empty when it is a real folder (not a link),
+// owned by this user or, where `rootMayOwn`, by root, and writable by no one outside its owner
+// (or, with `groupMayWrite`, outside its owner and group).
+QString folderProblem(const QString& path, bool rootMayOwn, bool groupMayWrite) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return QStringLiteral("bulunamadı");
+    if (S_ISLNK(info.st_mode)) return QStringLiteral("bir bağlantı (link), gerçek bir klasör değil");
+    if (!S_ISDIR(info.st_mode)) return QStringLiteral("bir klasör değil");
+    if (info.st_uid != ::geteuid() && !(rootMayOwn && info.st_uid == 0))
+        return QStringLiteral("başka bir kullanıcıya ait (kullanıcı no %1)").arg(info.st_uid);
+    if (info.st_mode & (groupMayWrite ? S_IWOTH : S_IWGRP | S_IWOTH))
+        return QStringLiteral("başka kullanıcıların yazabileceği bir klasör");
+    return {};
+}
+
+// The configuration folder: its files decide which libraries the engine loads.
+void checkConfigurationFolder(const QString& path) {
+    const QString problem = folderProblem(path, false, false);
+    if (!problem.isEmpty())
+        throw Error(QStringLiteral("Veritabanı motorunun özel klasörü kullanılmadı: %1 %2. Bu klasörü "
+                                   "başka biri hazırlamış olabilir; silin ya da başka bir klasör "
+                                   "kullanın.")
+                        .arg(shown(path), problem));
+}
+
+// The lock folder: whoever can remove or plant its files can block the counters or make two
+// processes write one file without knowing of each other.
+void checkLockFolder(const QString& path) {
+    const QString problem = folderProblem(path, true, true);
+    if (!problem.isEmpty())
+        throw Error(QStringLiteral("Veritabanı motorunun kilit klasörü kullanılmadı: %1 %2.")
+                        .arg(shown(path), problem));
+    if (::access(QFile::encodeName(path).constData(), R_OK | W_OK | X_OK) != 0)
+        throw Error(QStringLiteral("Veritabanı motorunun kilit klasörüne bu kullanıcı yazamıyor: %1. "
+                                   "Programı kullanan her kullanıcı saklamo grubunda olmalı (sonra "
+                                   "oturumu kapatıp yeniden açın).")
+                        .arg(shown(path)));
+}
+
+// The folder of this process alone when the user has no runtime folder; removed at exit.
+QString processFolder() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder) {
+        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/saklamo-firebird-XXXXXX"));
+        if (!folder->isValid())
+            throw Error(QStringLiteral("Veritabanı motorunun özel klasörü oluşturulamadı: %1")
+                            .arg(folder->errorString()));
+    }
+    return folder->path();
+}
+
+QString defaultConfigurationFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/saklamo-firebird");
+    return processFolder();
 }
 
 } // namespace
@@ -61,32 +128,34 @@ QString engineInstallFolder() {
     return {};
 }
 
+QString lockFolderFor(const QString& packageFolder) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(packageFolder).constData(), &info) == 0) return packageFolder;
+    // Not TMPDIR: every process of the user must come to the same folder.
+    return QStringLiteral("/tmp/saklamo-locks-%1").arg(::geteuid());
+}
+
 void useSharedEmbeddedEngine(const SharedEngineFolders& folders) {
     if (qEnvironmentVariableIsSet("FIREBIRD") || qEnvironmentVariableIsSet("FIREBIRD_LOCK")) return;
     const QString install = engineInstallFolder();
     if (install.isEmpty())
         throw Error(
             QStringLiteral("Veritabanı motorunun kurulu olduğu klasör bulunamadı (intl/libfbintl.so)."));
-    const QString configuration =
-        folders.configuration.isEmpty()
-            ? QDir::tempPath() + QStringLiteral("/emanet-firebird-%1").arg(::getuid())
-            : folders.configuration;
-    // Every process of the machine must use the same lock folder, whichever user runs it and
-    // whatever its TMPDIR says: each engine sees the others' attachments only through it.
-    const bool machineLocks = folders.locks.isEmpty();
-    const QString locks = machineLocks ? QStringLiteral("/tmp/emanet-firebird-locks") : folders.locks;
 
+    const QString configuration = QDir::cleanPath(
+        folders.configuration.isEmpty() ? defaultConfigurationFolder() : QDir(folders.configuration).absolutePath());
+    makeFolder(configuration);
+    checkConfigurationFolder(configuration);
+    // Inside a folder no one else may write, what lies there is this user's own.
     makeFolder(configuration + QStringLiteral("/intl"));
-    makeFolder(locks);
-    if (machineLocks) {
-        // Open to every user (sticky: no one removes another's files), keeping a group the
-        // folder passes on (set by the package for the counter's users). Fails harmlessly when
-        // another user made the folder.
-        const QByteArray path = QFile::encodeName(locks);
-        struct stat folder {};
-        if (::stat(path.constData(), &folder) == 0 && (folder.st_mode & 01777) != 01777)
-            ::chmod(path.constData(), (folder.st_mode & 07777) | 01777);
-    }
+    checkConfigurationFolder(configuration + QStringLiteral("/intl"));
+
+    const QString locks =
+        QDir::cleanPath(folders.locks.isEmpty() ? lockFolderFor(kPackageLockFolder) : folders.locks);
+    // The package's folder is made by the package alone: a missing one is never made here.
+    if (locks != kPackageLockFolder) makeFolder(locks);
+    checkLockFolder(locks);
+
     writeIfChanged(
         configuration + QStringLiteral("/firebird.conf"),
         QByteArrayLiteral("# Written by the program at start: the embedded engine shares its files\n"

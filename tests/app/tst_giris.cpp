@@ -412,6 +412,22 @@ private slots:
         m_data->catalogue(QStringLiteral("DELETE FROM FIRMA_TANIM WHERE FIRMA_KODU = 'YENI'"));
     }
 
+    // A company whose DATA_YOL leads out of the data folder (here back into it through "..",
+    // which would open a real database) is refused before any database is opened.
+    void dataNameOutsideDataFolderIsRefused() {
+        const QString around = QStringLiteral("../") + QFileInfo(m_data->dataFolder()).fileName() + QStringLiteral("/ABC_DATA");
+        m_data->addCompany(QStringLiteral("DISARI"), around);
+        auto* w = openWindow();
+        type(w, QStringLiteral("DISARI"), QStringLiteral("ADMIN"), QStringLiteral("Gizli1"));
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        m_data->catalogue(QStringLiteral("DELETE FROM FIRMA_TANIM WHERE FIRMA_KODU = 'DISARI'"));
+        QCOMPARE(m_hook->count(), 1);
+        QCOMPARE(m_hook->last().icon, MessageIcon::Stop);
+        QVERIFY2(m_hook->last().text.contains(QStringLiteral("DATA_YOL")), qPrintable(m_hook->last().text));
+        QVERIFY(!Frm_Ana_Form);
+        QVERIFY(!Frm_DataModule->IBDatabase.isOpen());
+    }
+
     void keysMoveBetweenInputs() {
         auto* w = openWindow();
         QTest::keyClicks(w->cxComboBox1, QStringLiteral("ABC"));

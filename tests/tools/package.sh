@@ -51,8 +51,9 @@ desktop=$root/usr/share/applications/saklamo.desktop
 grep -qx 'Exec=/opt/saklamo/saklamo' "$desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=saklamo' "$desktop" || fail "desktop entry Icon"
 desktop-file-validate "$desktop" || fail "desktop entry"
-# The engine's lock folder: shared by the group saklamo, which its lock files inherit.
-grep -qx 'd /tmp/emanet-firebird-locks 3777 root saklamo -' "$root/usr/lib/tmpfiles.d/saklamo.conf" ||
+# The engine's lock folder: root's and the group saklamo's, which its lock files inherit; not
+# writable by others, not sticky.
+grep -qx 'd /run/saklamo 2770 root saklamo -' "$root/usr/lib/tmpfiles.d/saklamo.conf" ||
     fail "lock folder entry"
 
 # The unpacked programs write Ayarlar/Db_Ayar.ini beside themselves and read it back.

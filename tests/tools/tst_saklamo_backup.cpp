@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Run = ProgramRun;
@@ -144,6 +147,15 @@ private slots:
         const QStringList made = entries(path(QStringLiteral("yedekler")));
         QCOMPARE(made.size(), 1);
         m_backup = path(QStringLiteral("yedekler/") + made.first());
+        // The backup holds customers' names and the users' passwords: other users read nothing
+        // of it, whatever the mask of the shell that started the tool (this test's: 022).
+        for (const QString& entry : {m_backup, m_backup + QStringLiteral("/Bos_Data"),
+                                     m_backup + QStringLiteral("/FIRMA.fbk"),
+                                     m_backup + QStringLiteral("/Bos_Data/DATA.fbk")}) {
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(entry).constData(), &info), 0);
+            QVERIFY2((info.st_mode & 07) == 0, qPrintable(entry));
+        }
 
         // The program's attachment carries on: its pending change commits.
         tr.commit();
@@ -376,12 +388,56 @@ private slots:
                                 "fotograflar"};
         for (const QString& name : names)
             QVERIFY(QDir(root.path()).mkpath(name + QStringLiteral("/Bos_Data")));
-        const QStringList removed = backup::removeOldBackups(root.path(), 3);
-        QCOMPARE(removed, QStringList({root.filePath("Yedek_2026-01-01_01-00-00"),
-                                       root.filePath("Yedek_2026-01-01_01-00-00_2")}));
+        QVERIFY(QFile(root.filePath("Yedek_2026-01-01_01-00-00/FIRMA.fbk")).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(root.filePath("Yedek_2026-01-01_01-00-00/Bos_Data/DATA.fbk")).open(QIODevice::WriteOnly));
+        const backup::PruneResult result = backup::removeOldBackups(root.path(), 3);
+        QCOMPARE(result.removed, QStringList({root.filePath("Yedek_2026-01-01_01-00-00"),
+                                              root.filePath("Yedek_2026-01-01_01-00-00_2")}));
+        QVERIFY(result.leftAlone.isEmpty());
         QCOMPARE(entries(root.path()),
                  QStringList({"Yedek_2025-12-31_23-59-59.eksik", "Yedek_2026-01-02_01-00-00",
                               "Yedek_2026-01-03_01-00-00_10", "Yedek_2026-01-03_01-00-00_9", "fotograflar"}));
+    }
+
+    // An old entry named like a backup that a backup did not make is reported and left as it
+    // is; above all a link is never followed into the folder it names.
+    void plantedEntriesAreLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to a folder") << "link" << "bir bağlantı (link), yedek klasörü değil";
+        QTest::newRow("file") << "file" << "bir klasör değil";
+        QTest::newRow("folder with a file no backup writes") << "stranger" << "yedeğin yapmadığı bir girdi var: notlar.txt";
+        QTest::newRow("link inside a backup") << "inner link" << "yedeğin yapmadığı bir girdi var: FIRMA.fbk";
+        QTest::newRow("another user's folder") << "foreign" << "bu kullanıcının yaptığı bir yedek değil";
+    }
+    void plantedEntriesAreLeftAlone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("foreign") && ::geteuid() != 0) QSKIP("needs root to give a folder away");
+        QTemporaryDir root;
+        QTemporaryDir elsewhere; // files the entry leads to
+        const QString kept = elsewhere.filePath(QStringLiteral("FIRMA.fbk"));
+        QVERIFY(QFile(kept).open(QIODevice::WriteOnly));
+        const QString old = root.filePath(QStringLiteral("Yedek_2026-01-01_01-00-00"));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("Yedek_2026-01-02_01-00-00"))));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere.path(), old));
+        } else if (kind == QLatin1String("file")) {
+            QVERIFY(QFile(old).open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(old + QStringLiteral("/Bos_Data")));
+            QVERIFY(QFile(old + QStringLiteral("/Bos_Data/DATA.fbk")).open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("stranger"))
+                QVERIFY(QFile(old + QStringLiteral("/notlar.txt")).open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("inner link")) QVERIFY(QFile::link(kept, old + QStringLiteral("/FIRMA.fbk")));
+            if (kind == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(old).constData(), 65534, 65534), 0);
+        }
+        const backup::PruneResult result = backup::removeOldBackups(root.path(), 1);
+        QVERIFY(result.removed.isEmpty());
+        QCOMPARE(result.leftAlone, QStringList(QDir::toNativeSeparators(old) + QStringLiteral(": ") + reason));
+        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY(QFileInfo(old).exists() || QFileInfo(old).isSymLink());
     }
 };
 

@@ -194,6 +194,11 @@ private slots:
         QTest::newRow("name outside the code page")
             << QStringList{"--data", "@DATA", "--admin", "Ādmin", "1"} << 1;
         QTest::newRow("empty company code") << QStringList{"--data", "@DATA", "--company", ""} << 1;
+        QTest::newRow("password file missing")
+            << QStringList{"--data", "@DATA", "--db-user", "EMANET", "--db-password-file", "@DATA.yok"} << 1;
+        QTest::newRow("password twice") << QStringList{"--data", "@DATA", "--db-user", "EMANET", "--db-password",
+                                                       "x", "--db-password-file", "@DATA.yok"}
+                                        << 2;
     }
     void refusesBadArguments() {
         QFETCH(QStringList, args);
@@ -207,6 +212,39 @@ private slots:
         QVERIFY(!r.err.trimmed().isEmpty());
         QVERIFY(!QFileInfo::exists(data));
         QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("program"))));
+    }
+
+    // Passwords reach the tool from standard input or a file, never from its command line, and
+    // the settings file that keeps the database password is for the owner and the group alone,
+    // also where a readable one was there before.
+    void passwordsOffTheCommandLine() {
+        QTemporaryDir tmp;
+        const QString data = tmp.filePath(QStringLiteral("data"));
+        const QString program = tmp.filePath(QStringLiteral("program"));
+        const QString iniPath = program + "/Ayarlar/Db_Ayar.ini";
+        QVERIFY(QDir().mkpath(program + "/Ayarlar"));
+        IniFile::writeValue(iniPath, "DB_YOL", "Veri Tabani Yol", "/eski/yer");
+        QVERIFY(QFile::setPermissions(iniPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                   QFile::ReadOther));
+        const QString secretFile = tmp.filePath(QStringLiteral("sifre"));
+        QFile secret(secretFile);
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("Gizli-db-42\n");
+        secret.close();
+
+        QProcess init;
+        init.start(QStringLiteral(SAKLAMO_INIT),
+                   {"--data", data, "--program", program, "--company", "MERKEZ", "--admin", "YONETICI", "-",
+                    "--db-user", "EMANET", "--db-password-file", secretFile});
+        init.write("Yönetici Şifresi\n");
+        init.closeWriteChannel();
+        QVERIFY(init.waitForFinished(120000));
+        QVERIFY2(init.exitCode() == 0, init.readAllStandardError().constData());
+        QCOMPARE(IniFile::readValue(iniPath, "DB_YOL", "Veri Tabani Sifre"), QStringLiteral("Gizli-db-42"));
+        QCOMPARE(QFileInfo(iniPath).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(scalar(data + "/FIRMA.FDB", "SELECT SIFRE FROM KULLANICI").toString(),
+                 QStringLiteral("Yönetici Şifresi"));
     }
 
     // A failure after the databases were made (here: the settings folder cannot be created)
