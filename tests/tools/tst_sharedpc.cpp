@@ -147,6 +147,7 @@ class TestSharedPc : public QObject {
     QMap<QString, QString> m_sysctls; // the kernel's values before the test
     QString m_root_folder;            // world-readable scratch folder the users share
     QString m_locks;                  // the package's lock folder as the package makes it
+    QString m_program;                // a copy of this program the users may run
 
     uid_t uidOf(const QString& user) const {
         QProcess p;
@@ -162,7 +163,7 @@ class TestSharedPc : public QObject {
                          QStringLiteral("-u"), QStringLiteral("FIREBIRD"), QStringLiteral("-u"),
                          QStringLiteral("FIREBIRD_LOCK"), QStringLiteral("-u"), QStringLiteral("XDG_RUNTIME_DIR"),
                          QStringLiteral("TMPDIR=/tmp")};
-        args << env << QCoreApplication::applicationFilePath() << QStringLiteral("--child") << childArgs;
+        args << env << m_program << QStringLiteral("--child") << childArgs;
         p->start(QStringLiteral("runuser"), args);
         return p;
     }
@@ -203,6 +204,10 @@ class TestSharedPc : public QObject {
         if (!m_root_folder.isEmpty()) QDir(m_root_folder).removeRecursively();
     }
 
+public:
+    // Also when a check of the set-up failed half-way.
+    ~TestSharedPc() override { removeEverything(); }
+
 private slots:
     void initTestCase() {
         if (!m_root) return;
@@ -230,6 +235,12 @@ private slots:
         QVERIFY(QFile::setPermissions(m_root_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                          QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
                                                          QFile::ExeGroup));
+        // The build folder may be closed to other users.
+        m_program = m_root_folder + QStringLiteral("/tst_sharedpc");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), m_program));
+        QVERIFY(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                     QFile::ExeGroup));
         // The package's lock folder, made with the mode and owner its tmpfiles entry gives, for
         // the test's group in place of saklamo.
         const QStringList entry = packageLockEntry();
