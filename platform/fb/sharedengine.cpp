@@ -105,9 +105,11 @@ QString processFolder() {
     return folder->path();
 }
 
+// The user's runtime folder when it is really this user's (after su or sudo the variable may
+// still name another user's), else a folder of this process.
 QString defaultConfigurationFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+    if (QDir::isAbsolutePath(runtime) && folderProblem(runtime, false, false).isEmpty())
         return runtime + QStringLiteral("/saklamo-firebird");
     return processFolder();
 }

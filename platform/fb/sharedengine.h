@@ -13,9 +13,10 @@ namespace fb {
 // before the first database call.
 //
 // The configuration folder decides which libraries the engine loads, so it is never one another
-// user could have made first: by default it is $XDG_RUNTIME_DIR/saklamo-firebird, or else a new
-// folder made for this process alone (mkdtemp, removed when the process ends). It must belong
-// to this user, be a real folder (not a link) and be writable by no one else.
+// user could have made first: by default it is $XDG_RUNTIME_DIR/saklamo-firebird where that
+// runtime folder is the user's own and closed to others, or else a new folder made for this
+// process alone (mkdtemp, removed when the process ends). It must belong to this user, be a real
+// folder (not a link) and be writable by no one else.
 //
 // The lock folder is the package's (kPackageLockFolder: root and the group saklamo, not writable
 // by others, made at boot) when it is there; a development run without the package keeps a

@@ -327,9 +327,12 @@ private slots:
         Run r = runAs(m_userA, {QStringLiteral("setup"), noPackage});
         const QString planted = QStringLiteral("/tmp/saklamo-locks-%1 başka bir kullanıcıya ait").arg(a);
         QVERIFY2(r.exitCode == 1 && r.out.contains(planted), qPrintable(r.out));
+        sh(QStringLiteral("rm -rf %1").arg(ownLocks));
+        // A runtime folder that is not the user's own (left over from su, or the outsider's) is
+        // passed over for a folder of the process.
         r = runAs(m_userA, {QStringLiteral("setup"), noPackage}, {QStringLiteral("XDG_RUNTIME_DIR=") + runtime});
-        QVERIFY2(r.exitCode == 1 && r.out.contains(runtime + QStringLiteral("/saklamo-firebird başka bir kullanıcıya ait")),
-                 qPrintable(r.out));
+        QVERIFY2(r.exitCode == 0 && !r.out.contains(runtime), qPrintable(r.out));
+        QCOMPARE(r.out.split(u'\n').value(2).toUInt(), a);
         sh(QStringLiteral("rm -rf %1 %2").arg(ownLocks, oldConfig));
         // Once the outsider's folder is gone the user's own run works, in folders of its own.
         r = runAs(m_userA, {QStringLiteral("setup"), noPackage});

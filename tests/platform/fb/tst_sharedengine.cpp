@@ -195,8 +195,10 @@ private slots:
         QCOMPARE(run.out.section(u'\n', 0, 0), runtime.filePath(QStringLiteral("saklamo-firebird")));
         QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("saklamo-firebird/intl/libfbintl.so"))));
 
+        // A runtime folder others may write into is passed over.
         QTemporaryDir temp;
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                          QFile::WriteOther | QFile::ReadOther | QFile::ExeOther));
         env.insert(QStringLiteral("TMPDIR"), temp.path());
         run = runSetup({}, {}, env);
         QCOMPARE(run.exitCode, 0);
