@@ -235,9 +235,9 @@ BackupResult backupDataFolder(const QString& dataFolder, const QString& targetRo
 namespace {
 
 // Removes one backup folder `name` of the folder open as `root`: the files a backup writes
-// (*.fbk and Bos_Data/DATA.fbk) and then the folders. Nothing is followed: a link stands where a
-// folder or file should be, a folder of another user, or anything a backup does not make there
-// keeps the folder, and the reason is returned (empty when the folder is gone).
+// (*.fbk and Bos_Data/DATA.fbk), then the folders. No link is followed. The folder is kept, and
+// the reason returned, when it is a link, another user's, or holds anything a backup does not
+// write; empty when the folder is gone.
 QString removeBackupFolder(int root, const QString& name) {
     const QByteArray encoded = QFile::encodeName(name);
     struct stat info {};
@@ -250,8 +250,12 @@ QString removeBackupFolder(int root, const QString& name) {
     // Looks through the open folder `folder` (with `remove`, removes as well): only *.fbk files
     // of this user, and at the top a Bos_Data folder holding the same. Returns what else is there.
     auto walk = [](int folder, bool remove, int depth, const auto& self) -> QString {
-        DIR* listing = ::fdopendir(::dup(folder));
-        if (!listing) return QString::fromLocal8Bit(std::strerror(errno));
+        const int copy = ::dup(folder);
+        DIR* listing = copy < 0 ? nullptr : ::fdopendir(copy);
+        if (!listing) {
+            if (copy >= 0) ::close(copy);
+            return QString::fromLocal8Bit(std::strerror(errno));
+        }
         ::rewinddir(listing); // the copy shares the position of an earlier listing
         QList<QByteArray> names;
         while (const dirent* entry = ::readdir(listing)) {
@@ -264,7 +268,8 @@ QString removeBackupFolder(int root, const QString& name) {
             if (::fstatat(folder, n.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
                 return QString::fromLocal8Bit(std::strerror(errno));
             if (depth == 0 && n == "Bos_Data" && S_ISDIR(entry.st_mode) && entry.st_uid == ::geteuid()) {
-                const int sub = ::openat(folder, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                const int sub =
+                    ::openat(folder, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (sub < 0) return QString::fromLocal8Bit(std::strerror(errno));
                 const QString problem = self(sub, remove, depth + 1, self);
                 ::close(sub);
@@ -282,7 +287,12 @@ QString removeBackupFolder(int root, const QString& name) {
     };
     const int folder = ::openat(root, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return QStringLiteral("açılamadı (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    QString problem = walk(folder, false, 0, walk);
+    // What was opened is looked at again: the entry may have been replaced since.
+    struct stat opened {};
+    QString problem;
+    if (::fstat(folder, &opened) != 0 || opened.st_uid != ::geteuid())
+        problem = QStringLiteral("bu kullanıcının yaptığı bir yedek değil");
+    if (problem.isEmpty()) problem = walk(folder, false, 0, walk);
     if (problem.isEmpty()) problem = walk(folder, true, 0, walk);
     ::close(folder);
     if (!problem.isEmpty()) return problem;
@@ -300,7 +310,8 @@ PruneResult removeOldBackups(const QString& targetRoot, int keep) {
     if (root < 0) return result;
     // Every entry named like a backup counts, whatever it is, so that a planted one is reported.
     QStringList backups;
-    for (const QString& name : QDir(rootPath).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString& name :
+         QDir(rootPath).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         if (kBackupName.match(name).hasMatch()) backups.append(name);
     // The names sort by date and time; a second run of one second (_2) after the first.
     std::sort(backups.begin(), backups.end(), [](const QString& a, const QString& b) {

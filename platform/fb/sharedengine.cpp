@@ -97,7 +97,8 @@ void checkLockFolder(const QString& path) {
 QString processFolder() {
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder) {
-        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/saklamo-firebird-XXXXXX"));
+        folder =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/saklamo-firebird-XXXXXX"));
         if (!folder->isValid())
             throw Error(QStringLiteral("Veritabanı motorunun özel klasörü oluşturulamadı: %1")
                             .arg(folder->errorString()));
@@ -144,8 +145,9 @@ void useSharedEmbeddedEngine(const SharedEngineFolders& folders) {
         throw Error(
             QStringLiteral("Veritabanı motorunun kurulu olduğu klasör bulunamadı (intl/libfbintl.so)."));
 
-    const QString configuration = QDir::cleanPath(
-        folders.configuration.isEmpty() ? defaultConfigurationFolder() : QDir(folders.configuration).absolutePath());
+    const QString configuration =
+        QDir::cleanPath(folders.configuration.isEmpty() ? defaultConfigurationFolder()
+                                                        : QDir(folders.configuration).absolutePath());
     makeFolder(configuration);
     checkConfigurationFolder(configuration);
     // Inside a folder no one else may write, what lies there is this user's own.

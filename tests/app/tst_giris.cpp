@@ -415,7 +415,8 @@ private slots:
     // A company whose DATA_YOL leads out of the data folder (here back into it through "..",
     // which would open a real database) is refused before any database is opened.
     void dataNameOutsideDataFolderIsRefused() {
-        const QString around = QStringLiteral("../") + QFileInfo(m_data->dataFolder()).fileName() + QStringLiteral("/ABC_DATA");
+        const QString around =
+            QStringLiteral("../") + QFileInfo(m_data->dataFolder()).fileName() + QStringLiteral("/ABC_DATA");
         m_data->addCompany(QStringLiteral("DISARI"), around);
         auto* w = openWindow();
         type(w, QStringLiteral("DISARI"), QStringLiteral("ADMIN"), QStringLiteral("Gizli1"));

@@ -29,7 +29,8 @@ int main(int argc, char* argv[]) {
     ui::applySilverLook(app);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fputs("Kullanım: emanet_login_driver PROGRAM_KLASÖRÜ FİRMA KULLANICI [RESİM.png] < şifre\n", stderr);
+        std::fputs("Kullanım: emanet_login_driver PROGRAM_KLASÖRÜ FİRMA KULLANICI [RESİM.png] < şifre\n",
+                   stderr);
         return 2;
     }
     std::string password;

@@ -149,9 +149,9 @@ private slots:
         m_backup = path(QStringLiteral("yedekler/") + made.first());
         // The backup holds customers' names and the users' passwords: other users read nothing
         // of it, whatever the mask of the shell that started the tool (this test's: 022).
-        for (const QString& entry : {m_backup, m_backup + QStringLiteral("/Bos_Data"),
-                                     m_backup + QStringLiteral("/FIRMA.fbk"),
-                                     m_backup + QStringLiteral("/Bos_Data/DATA.fbk")}) {
+        for (const QString& entry :
+             {m_backup, m_backup + QStringLiteral("/Bos_Data"), m_backup + QStringLiteral("/FIRMA.fbk"),
+              m_backup + QStringLiteral("/Bos_Data/DATA.fbk")}) {
             struct stat info {};
             QCOMPARE(::stat(QFile::encodeName(entry).constData(), &info), 0);
             QVERIFY2((info.st_mode & 07) == 0, qPrintable(entry));
@@ -389,7 +389,8 @@ private slots:
         for (const QString& name : names)
             QVERIFY(QDir(root.path()).mkpath(name + QStringLiteral("/Bos_Data")));
         QVERIFY(QFile(root.filePath("Yedek_2026-01-01_01-00-00/FIRMA.fbk")).open(QIODevice::WriteOnly));
-        QVERIFY(QFile(root.filePath("Yedek_2026-01-01_01-00-00/Bos_Data/DATA.fbk")).open(QIODevice::WriteOnly));
+        QVERIFY(
+            QFile(root.filePath("Yedek_2026-01-01_01-00-00/Bos_Data/DATA.fbk")).open(QIODevice::WriteOnly));
         const backup::PruneResult result = backup::removeOldBackups(root.path(), 3);
         QCOMPARE(result.removed, QStringList({root.filePath("Yedek_2026-01-01_01-00-00"),
                                               root.filePath("Yedek_2026-01-01_01-00-00_2")}));
@@ -404,11 +405,16 @@ private slots:
     void plantedEntriesAreLeftAlone_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("link to a folder") << "link" << "bir bağlantı (link), yedek klasörü değil";
-        QTest::newRow("file") << "file" << "bir klasör değil";
-        QTest::newRow("folder with a file no backup writes") << "stranger" << "yedeğin yapmadığı bir girdi var: notlar.txt";
-        QTest::newRow("link inside a backup") << "inner link" << "yedeğin yapmadığı bir girdi var: FIRMA.fbk";
-        QTest::newRow("another user's folder") << "foreign" << "bu kullanıcının yaptığı bir yedek değil";
+        QTest::newRow("link to a folder") << "link"
+                                          << "bir bağlantı (link), yedek klasörü değil";
+        QTest::newRow("file") << "file"
+                              << "bir klasör değil";
+        QTest::newRow("folder with a file no backup writes") << "stranger"
+                                                             << "yedeğin yapmadığı bir girdi var: notlar.txt";
+        QTest::newRow("link inside a backup") << "inner link"
+                                              << "yedeğin yapmadığı bir girdi var: FIRMA.fbk";
+        QTest::newRow("another user's folder") << "foreign"
+                                               << "bu kullanıcının yaptığı bir yedek değil";
     }
     void plantedEntriesAreLeftAlone() {
         QFETCH(QString, kind);
@@ -429,13 +435,15 @@ private slots:
             QVERIFY(QFile(old + QStringLiteral("/Bos_Data/DATA.fbk")).open(QIODevice::WriteOnly));
             if (kind == QLatin1String("stranger"))
                 QVERIFY(QFile(old + QStringLiteral("/notlar.txt")).open(QIODevice::WriteOnly));
-            if (kind == QLatin1String("inner link")) QVERIFY(QFile::link(kept, old + QStringLiteral("/FIRMA.fbk")));
+            if (kind == QLatin1String("inner link"))
+                QVERIFY(QFile::link(kept, old + QStringLiteral("/FIRMA.fbk")));
             if (kind == QLatin1String("foreign"))
                 QCOMPARE(::chown(QFile::encodeName(old).constData(), 65534, 65534), 0);
         }
         const backup::PruneResult result = backup::removeOldBackups(root.path(), 1);
         QVERIFY(result.removed.isEmpty());
-        QCOMPARE(result.leftAlone, QStringList(QDir::toNativeSeparators(old) + QStringLiteral(": ") + reason));
+        QCOMPARE(result.leftAlone,
+                 QStringList(QDir::toNativeSeparators(old) + QStringLiteral(": ") + reason));
         QVERIFY(QFileInfo::exists(kept));
         QVERIFY(QFileInfo(old).exists() || QFileInfo(old).isSymLink());
     }

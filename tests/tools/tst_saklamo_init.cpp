@@ -196,9 +196,10 @@ private slots:
         QTest::newRow("empty company code") << QStringList{"--data", "@DATA", "--company", ""} << 1;
         QTest::newRow("password file missing")
             << QStringList{"--data", "@DATA", "--db-user", "EMANET", "--db-password-file", "@DATA.yok"} << 1;
-        QTest::newRow("password twice") << QStringList{"--data", "@DATA", "--db-user", "EMANET", "--db-password",
-                                                       "x", "--db-password-file", "@DATA.yok"}
-                                        << 2;
+        QTest::newRow("password twice")
+            << QStringList{"--data",        "@DATA", "--db-user",          "EMANET",
+                           "--db-password", "x",     "--db-password-file", "@DATA.yok"}
+            << 2;
     }
     void refusesBadArguments() {
         QFETCH(QStringList, args);

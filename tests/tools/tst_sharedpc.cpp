@@ -117,7 +117,8 @@ bool sh(const QString& command, bool failureExpected = false) {
     p.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
     p.waitForFinished(60000);
     const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok && !failureExpected) qWarning("%s: %s", qPrintable(command), p.readAllStandardError().constData());
+    if (!ok && !failureExpected)
+        qWarning("%s: %s", qPrintable(command), p.readAllStandardError().constData());
     return ok;
 }
 
@@ -159,9 +160,11 @@ class TestSharedPc : public QObject {
     // Runs this program's child as `user`, with no engine set-up of the test's own.
     QProcess* startAs(const QString& user, const QStringList& childArgs, const QStringList& env = {}) {
         auto* p = new QProcess(this);
-        QStringList args{QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral("env"),
-                         QStringLiteral("-u"), QStringLiteral("FIREBIRD"), QStringLiteral("-u"),
-                         QStringLiteral("FIREBIRD_LOCK"), QStringLiteral("-u"), QStringLiteral("XDG_RUNTIME_DIR"),
+        QStringList args{QStringLiteral("-u"),         user,
+                         QStringLiteral("--"),         QStringLiteral("env"),
+                         QStringLiteral("-u"),         QStringLiteral("FIREBIRD"),
+                         QStringLiteral("-u"),         QStringLiteral("FIREBIRD_LOCK"),
+                         QStringLiteral("-u"),         QStringLiteral("XDG_RUNTIME_DIR"),
                          QStringLiteral("TMPDIR=/tmp")};
         args << env << m_program << QStringLiteral("--child") << childArgs;
         p->start(QStringLiteral("runuser"), args);
@@ -216,8 +219,9 @@ private slots:
             return;
         }
         // A stock Debian 12's rules for files in shared sticky folders.
-        for (const auto& [name, value] : {std::pair{QStringLiteral("protected_regular"), QStringLiteral("2")},
-                                          std::pair{QStringLiteral("protected_symlinks"), QStringLiteral("1")}}) {
+        for (const auto& [name, value] :
+             {std::pair{QStringLiteral("protected_regular"), QStringLiteral("2")},
+              std::pair{QStringLiteral("protected_symlinks"), QStringLiteral("1")}}) {
             m_sysctls.insert(name, readSysctl(name));
             QVERIFY(writeSysctl(name, value));
         }
@@ -233,8 +237,8 @@ private slots:
         scratch.setAutoRemove(false);
         m_root_folder = scratch.path();
         QVERIFY(QFile::setPermissions(m_root_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                         QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                                         QFile::ExeGroup));
+                                                         QFile::ReadOther | QFile::ExeOther |
+                                                         QFile::ReadGroup | QFile::ExeGroup));
         // The build folder may be closed to other users.
         m_program = m_root_folder + QStringLiteral("/tst_sharedpc");
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), m_program));
@@ -248,14 +252,16 @@ private slots:
         QCOMPARE(entry.value(3), QStringLiteral("root"));
         QCOMPARE(entry.value(4), QStringLiteral("saklamo"));
         m_locks = m_root_folder + QStringLiteral("/run-saklamo");
-        QVERIFY(sh(QStringLiteral("install -d -o root -g %1 -m %2 %3").arg(m_group, entry.value(2), m_locks)));
+        QVERIFY(
+            sh(QStringLiteral("install -d -o root -g %1 -m %2 %3").arg(m_group, entry.value(2), m_locks)));
     }
 
     void cleanupTestCase() { removeEverything(); }
 
     void init() {
         if (!m_root && QByteArray(QTest::currentTestFunction()) != "programKeepsItsFilesFromOthers")
-            QSKIP("creates OS users and sets the kernel's file protection (fs.protected_regular): needs root");
+            QSKIP(
+                "creates OS users and sets the kernel's file protection (fs.protected_regular): needs root");
     }
 
     // The program itself runs with a file-creation mask that gives other users nothing: its
@@ -297,8 +303,8 @@ private slots:
                                              QStringLiteral("10"), QStringLiteral("1")});
         QVERIFY(holder->waitForReadyRead(120000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("ready"));
-        r = runAs(m_userB, {QStringLiteral("insert"), db, m_locks, QStringLiteral("100"), QStringLiteral("10"),
-                            QStringLiteral("0")});
+        r = runAs(m_userB, {QStringLiteral("insert"), db, m_locks, QStringLiteral("100"),
+                            QStringLiteral("10"), QStringLiteral("0")});
         holder->write("\n");
         holder->closeWriteChannel();
         QVERIFY(holder->waitForFinished(120000));
@@ -321,16 +327,18 @@ private slots:
         const QString oldConfig = QStringLiteral("/tmp/emanet-firebird-%1").arg(a);
         const QString runtime = m_root_folder + QStringLiteral("/xdg");
         QVERIFY(sh(QStringLiteral("install -d -o %1 -m 777 %2").arg(m_outsider, runtime)));
-        QVERIFY(shAs(m_outsider, QStringLiteral("mkdir -m 777 %1 %2 %3/saklamo-firebird && touch %1/fb_init "
-                                                "%2/plugins.conf %2/firebird.conf %3/saklamo-firebird/plugins.conf")
-                                     .arg(ownLocks, oldConfig, runtime)));
+        QVERIFY(shAs(m_outsider,
+                     QStringLiteral("mkdir -m 777 %1 %2 %3/saklamo-firebird && touch %1/fb_init "
+                                    "%2/plugins.conf %2/firebird.conf %3/saklamo-firebird/plugins.conf")
+                         .arg(ownLocks, oldConfig, runtime)));
         Run r = runAs(m_userA, {QStringLiteral("setup"), noPackage});
         const QString planted = QStringLiteral("/tmp/saklamo-locks-%1 başka bir kullanıcıya ait").arg(a);
         QVERIFY2(r.exitCode == 1 && r.out.contains(planted), qPrintable(r.out));
         sh(QStringLiteral("rm -rf %1").arg(ownLocks));
         // A runtime folder that is not the user's own (left over from su, or the outsider's) is
         // passed over for a folder of the process.
-        r = runAs(m_userA, {QStringLiteral("setup"), noPackage}, {QStringLiteral("XDG_RUNTIME_DIR=") + runtime});
+        r = runAs(m_userA, {QStringLiteral("setup"), noPackage},
+                  {QStringLiteral("XDG_RUNTIME_DIR=") + runtime});
         QVERIFY2(r.exitCode == 0 && !r.out.contains(runtime), qPrintable(r.out));
         QCOMPARE(r.out.split(u'\n').value(2).toUInt(), a);
         sh(QStringLiteral("rm -rf %1 %2").arg(ownLocks, oldConfig));
@@ -355,7 +363,8 @@ private slots:
         // old backup only, and reports the others.
         const QString backups = m_root_folder + QStringLiteral("/yedek");
         const QString victim = m_root_folder + QStringLiteral("/belgeler");
-        QVERIFY(sh(QStringLiteral("install -d -m 1777 %1 && install -d -o %2 %3").arg(backups, m_userA, victim)));
+        QVERIFY(
+            sh(QStringLiteral("install -d -m 1777 %1 && install -d -o %2 %3").arg(backups, m_userA, victim)));
         QVERIFY(shAs(m_userA, QStringLiteral("mkdir -p %2/Yedek_2026-01-01_01-00-00/Bos_Data "
                                              "%2/Yedek_2026-01-04_01-00-00 && touch %1/fis.fbk "
                                              "%2/Yedek_2026-01-01_01-00-00/FIRMA.fbk")
@@ -368,10 +377,12 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(QStringLiteral("removed %1/Yedek_2026-01-01_01-00-00").arg(backups)),
                  qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("left %1/Yedek_2026-01-02_01-00-00: bir bağlantı").arg(backups)),
-                 qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("left %1/Yedek_2026-01-03_01-00-00: bu kullanıcının").arg(backups)),
-                 qPrintable(r.out));
+        QVERIFY2(
+            r.out.contains(QStringLiteral("left %1/Yedek_2026-01-02_01-00-00: bir bağlantı").arg(backups)),
+            qPrintable(r.out));
+        QVERIFY2(
+            r.out.contains(QStringLiteral("left %1/Yedek_2026-01-03_01-00-00: bu kullanıcının").arg(backups)),
+            qPrintable(r.out));
         QVERIFY(QFileInfo::exists(victim + QStringLiteral("/fis.fbk")));
         QVERIFY(QFileInfo(backups + QStringLiteral("/Yedek_2026-01-02_01-00-00")).isSymLink());
         QVERIFY(QFileInfo::exists(backups + QStringLiteral("/Yedek_2026-01-03_01-00-00/FIRMA.fbk")));

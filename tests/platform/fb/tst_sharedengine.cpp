@@ -47,7 +47,8 @@ int runChild(const QStringList& args) {
 int runSetupChild(const QStringList& args) {
     try {
         fb::useSharedEmbeddedEngine({args.value(2), args.value(3)});
-        std::fprintf(stdout, "%s\n%s\n", qgetenv("FIREBIRD").constData(), qgetenv("FIREBIRD_LOCK").constData());
+        std::fprintf(stdout, "%s\n%s\n", qgetenv("FIREBIRD").constData(),
+                     qgetenv("FIREBIRD_LOCK").constData());
         return 0;
     } catch (const fb::Error& e) {
         std::fprintf(stdout, "%s", e.message().toUtf8().constData());
@@ -146,12 +147,16 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         for (const char* which : {"configuration", "locks"}) {
-            QTest::addRow("%s link", which) << which << "link" << "bağlantı";
-            QTest::addRow("%s writable by all", which) << which << "open" << "başka kullanıcıların yazabileceği";
-            QTest::addRow("%s of another user", which) << which << "foreign" << "başka bir kullanıcıya ait";
+            QTest::addRow("%s link", which) << which << "link"
+                                            << "bağlantı";
+            QTest::addRow("%s writable by all", which) << which << "open"
+                                                       << "başka kullanıcıların yazabileceği";
+            QTest::addRow("%s of another user", which) << which << "foreign"
+                                                       << "başka bir kullanıcıya ait";
         }
-        QTest::addRow("configuration writable by the group")
-            << "configuration" << "group" << "başka kullanıcıların yazabileceği";
+        QTest::addRow("configuration writable by the group") << "configuration"
+                                                             << "group"
+                                                             << "başka kullanıcıların yazabileceği";
     }
     void foldersThatAreNotSafeAreRefused() {
         QFETCH(QString, which);
@@ -167,18 +172,23 @@ private slots:
             QVERIFY(QFile::link(real, bad));
         } else {
             QVERIFY(QDir().mkdir(bad));
-            const mode_t mode = kind == QLatin1String("open") ? 0777 : kind == QLatin1String("group") ? 0770 : 0700;
+            const mode_t mode = kind == QLatin1String("open")    ? 0777
+                                : kind == QLatin1String("group") ? 0770
+                                                                 : 0700;
             QCOMPARE(::chmod(QFile::encodeName(bad).constData(), mode), 0);
-            if (kind == QLatin1String("foreign")) QCOMPARE(::chown(QFile::encodeName(bad).constData(), 65534, 65534), 0);
+            if (kind == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(bad).constData(), 65534, 65534), 0);
         }
         const bool config = which == QLatin1String("configuration");
-        const SetupRun run = runSetup(config ? bad : dir.filePath(QStringLiteral("engine")),
-                                      config ? dir.filePath(QStringLiteral("locks")) : bad, engineFreeEnvironment());
+        const SetupRun run =
+            runSetup(config ? bad : dir.filePath(QStringLiteral("engine")),
+                     config ? dir.filePath(QStringLiteral("locks")) : bad, engineFreeEnvironment());
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains(reason) && run.out.contains(bad), qPrintable(run.out));
         // Nothing was written into the refused folder (or through the link).
         QVERIFY(QDir(real).isEmpty());
-        if (kind != QLatin1String("link")) QVERIFY(QDir(bad).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        if (kind != QLatin1String("link"))
+            QVERIFY(QDir(bad).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
     // The default folders: the user's runtime folder when there is one, else a folder of this
@@ -198,7 +208,8 @@ private slots:
         // A runtime folder others may write into is passed over.
         QTemporaryDir temp;
         QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                          QFile::WriteOther | QFile::ReadOther | QFile::ExeOther));
+                                                          QFile::WriteOther | QFile::ReadOther |
+                                                          QFile::ExeOther));
         env.insert(QStringLiteral("TMPDIR"), temp.path());
         run = runSetup({}, {}, env);
         QCOMPARE(run.exitCode, 0);
