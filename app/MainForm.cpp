@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/Hakkinda.h"
+#include "owner/ownermenu.h"
 #include "data/datamodul.h"
 #include "data/deposit_lists.h"
 #include "definitions/Firma.h"
@@ -79,6 +80,8 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
     dxBarLargeButton2->setMinimumWidth(88); // room for the caption beside the arrow
     dxBarLargeButton9 = addBarButton(QStringLiteral("dxBarLargeButton9"), QStringLiteral("Ayarlar"),
                                      QStringLiteral(":/app/ayarlar.svg"));
+    // The owner's windows: who did what, each operator's till, the charts.
+    owner::addOwnerButton(dxBarManager1Bar1, this)->setIcon(QIcon(QStringLiteral(":/app/tanimlar.svg")));
     dxBarManager1Bar1->addSeparator();
     dxBarLargeButton3 = addBarButton(QStringLiteral("dxBarLargeButton3"), QStringLiteral("Hakkında"),
                                      QStringLiteral(":/app/hakkinda.svg"));

@@ -6,6 +6,7 @@
 #include "app/password_codec.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/history.h"
 #include "platform/fb/fb.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
@@ -289,6 +290,10 @@ void TFrm_Giris::cxButton1Click() {
         if (deposit.isOpen()) deposit.close();
         databases::openCompany(
             deposit, folders::companyDatabasePath(companies.value(QStringLiteral("DATA_YOL")).toString()));
+        // The history that both databases keep names the operator and this workstation, not the
+        // database account the program connects with.
+        history::identify(deposit.attachment(), userName, history::workstationName());
+        history::identify(Frm_DataModule_Firma->IBDatabase.attachment(), userName, history::workstationName());
 
         // Both catalogue datasets now stand on the chosen company and on the user: they stay there.
         TFrm_Ana_Form::createAndShow();

@@ -62,8 +62,20 @@ QString depositScript() {
     return readScript(QStringLiteral(":/db/deposit.sql"));
 }
 
+QString historyScript() {
+    return readScript(QStringLiteral(":/db/history.sql"));
+}
+
+QString depositHistoryScript() {
+    return readScript(QStringLiteral(":/db/history_deposit.sql"));
+}
+
+QString catalogueHistoryScript() {
+    return readScript(QStringLiteral(":/db/history_catalogue.sql"));
+}
+
 void createCatalogue(const fb::ConnectionParams& params) {
-    createFromScript(params, catalogueScript());
+    createFromScript(params, catalogueScript() + u'\n' + historyScript() + u'\n' + catalogueHistoryScript());
 }
 
 void createCatalogue(const QString& path) {
@@ -71,7 +83,7 @@ void createCatalogue(const QString& path) {
 }
 
 void createDeposit(const fb::ConnectionParams& params) {
-    createFromScript(params, depositScript());
+    createFromScript(params, depositScript() + u'\n' + historyScript() + u'\n' + depositHistoryScript());
 }
 
 void createDeposit(const QString& path) {

@@ -21,6 +21,11 @@ void createDeposit(const fb::ConnectionParams& params);
 // The scripts as compiled in.
 QString catalogueScript();
 QString depositScript();
+// The history of changes: its table and procedures (both databases), and the triggers of the
+// deposit and of the catalogue tables that write it.
+QString historyScript();
+QString depositHistoryScript();
+QString catalogueHistoryScript();
 
 // Splits a script into statements: ';' ends a statement unless "SET TERM" has chosen another
 // terminator; terminators inside string literals, quoted identifiers and comments do not

@@ -1,5 +1,7 @@
 #include "desk/slip_form.h"
 
+#include "owner/Gecmis.h"
+
 #include "data/datamodul.h"
 #include "platform/dataset/datasetmodel.h"
 #include "platform/dataset/fieldbinder.h"
@@ -415,6 +417,18 @@ void TFrm_Slip_Form::assembleWindow(QLayout* header, std::initializer_list<QPush
     bar->setSpacing(4);
     for (QPushButton* b : printButtons)
         bar->addWidget(b);
+    // The slip's own history (who took it in, changed it, handed it back) in one click.
+    btn_Gecmis = barButton(QStringLiteral("btn_Gecmis"), QStringLiteral("Geçmiş"));
+    btn_Gecmis->setFocusPolicy(Qt::NoFocus);
+    connect(btn_Gecmis, &QPushButton::clicked, this, [this] {
+        ui::runCommand(this, [this] {
+            const Dataset& slip = Frm_DataModule->Tbl_Emanet_Fis;
+            if (!slip.isOpen() || slip.value(QStringLiteral("ID")).isNull()) return;
+            TFrm_Gecmis::executeForSlip(this, slip.value(QStringLiteral("ID")).toLongLong(),
+                                        slip.value(QStringLiteral("EVRAK_NO")).toString());
+        });
+    });
+    bar->addWidget(btn_Gecmis);
     bar->addSpacing(6);
     bar->addWidget(cb1);
     bar->addStretch(1);

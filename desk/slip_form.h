@@ -117,6 +117,7 @@ public:
     QPushButton* btn_yazdir1;
     QPushButton* btn_yazdir;
     QPushButton* btn_tasarla;
+    QPushButton* btn_Gecmis; // "Geçmiş": the slip's history
     QCheckBox* cb1;         // print on save
     QPushButton* cxButton7; // "Kaydet"
     QPushButton* cxButton2; // "İptal"

@@ -1,5 +1,7 @@
 #include "tools/backup.h"
 
+#include "db/historycheck.h"
+
 #include "platform/fb/sharedengine.h"
 #include "platform/text/ini.h"
 #include "tools/datafolder.h"
@@ -230,6 +232,41 @@ BackupResult backupDataFolder(const QString& dataFolder, const QString& targetRo
         result.folder = final;
     }
     return result;
+}
+
+int checkHistories(const QString& dataFolder, const fb::Credentials& account, const Progress& progress) {
+    const QString folder = cleanDataFolder(dataFolder);
+    const QString catalogue = folder + u'/' + kCatalogue + QStringLiteral(".FDB");
+    int broken = 0;
+    auto check = [&](const QString& database, const QString& label) {
+        try {
+            fb::Attachment db;
+            db.open(paramsFor(database, account));
+            const history::ChainCheck result = history::checkChain(db);
+            db.close();
+            // An older database without a history is reported, not counted as broken.
+            if (!result.whole() && result.fault != history::ChainCheck::Fault::NoHistory) ++broken;
+            progress(QStringLiteral("%1: %2").arg(label, result.message()));
+        } catch (const fb::Error& e) {
+            ++broken;
+            progress(QStringLiteral("%1: HATA: %2").arg(label, e.message()));
+        }
+    };
+    check(catalogue, QStringLiteral("FIRMA.FDB (firma kataloğu)"));
+    QStringList done;
+    for (const Company& company : readCompanies(catalogue, account)) {
+        if (!isPlainDataName(company.dataName)) {
+            ++broken;
+            progress(QStringLiteral("%1: HATA: firmanın veritabanı adı (DATA_YOL) geçersiz: \"%2\"")
+                         .arg(company.code, company.dataName));
+            continue;
+        }
+        if (done.contains(company.dataName)) continue;
+        done.append(company.dataName);
+        check(folder + u'/' + company.dataName + QStringLiteral(".FDB"),
+              QStringLiteral("%1.FDB (firma %2)").arg(company.dataName, company.code));
+    }
+    return broken;
 }
 
 namespace {

@@ -63,4 +63,8 @@ PruneResult removeOldBackups(const QString& targetRoot, int keep);
 void restoreDataFolder(const QString& backupFolder, const QString& dataFolder, const fb::Credentials& account,
                        const Progress& progress);
 
+// Checks the history chain of the catalogue and of every company database of the data folder,
+// one progress line per database; returns how many were found broken (or could not be read).
+int checkHistories(const QString& dataFolder, const fb::Credentials& account, const Progress& progress);
+
 } // namespace backup

@@ -15,6 +15,7 @@ namespace {
 const char* const kUsage =
     "Kullanım: saklamo-backup --to KLASÖR [--data KLASÖR] [--program KLASÖR] [--keep SAYI]\n"
     "          saklamo-backup --restore --from YEDEK --data KLASÖR [--program KLASÖR]\n"
+    "          saklamo-backup --check-history [--data KLASÖR] [--program KLASÖR]\n"
     "\n"
     "Firma kataloğunu (FIRMA.FDB), boş veritabanını (Bos_Data/DATA.FDB) ve katalogdaki her\n"
     "firmanın veritabanını Firebird'ün yedekleme programı gbak ile yedekler. Program açıkken de\n"
@@ -33,7 +34,11 @@ const char* const kUsage =
     "                     boş klasöre açar; var olan verilerin üzerine asla yazmaz\n"
     "  --from YEDEK       geri yüklenecek yedeğin klasörü (Yedek_...)\n"
     "\n"
-    "Çıkış kodu: 0 tamam, 1 bir veritabanı yedeklenemedi ya da geri yükleme yapılamadı,\n"
+    "  --check-history    yedek almaz: kataloğun ve her firmanın veritabanındaki geçmiş\n"
+    "                     kayıtlarının (kim ne yaptı) zincirini denetler, ilk kopuk bağı bildirir\n"
+    "\n"
+    "Çıkış kodu: 0 tamam, 1 bir veritabanı yedeklenemedi, geri yükleme yapılamadı ya da bir\n"
+    "geçmiş zinciri kopuk,\n"
     "2 yanlış kullanım.\n";
 
 int usageError(const QString& problem) {
@@ -55,6 +60,7 @@ int main(int argc, char* argv[]) {
 
     keepNewFilesFromOthers();
     bool restore = false;
+    bool checkHistory = false;
     QString to, from, data, program;
     int keep = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -63,6 +69,8 @@ int main(int argc, char* argv[]) {
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg == QLatin1String("--check-history")) {
+            checkHistory = true;
         } else if (arg == QLatin1String("--restore")) {
             restore = true;
         } else if (arg == QLatin1String("--to")) {
@@ -83,7 +91,10 @@ int main(int argc, char* argv[]) {
             return usageError(QStringLiteral("bilinmeyen seçenek: %1").arg(arg));
         }
     }
-    if (restore) {
+    if (checkHistory) {
+        if (restore || !to.isEmpty() || !from.isEmpty() || keep)
+            return usageError(QStringLiteral("--check-history yalnızca --data ve --program ile kullanılır."));
+    } else if (restore) {
         if (from.isEmpty()) return usageError(QStringLiteral("--restore için --from verilmedi."));
         if (data.isEmpty())
             return usageError(QStringLiteral("--restore için yeni veri klasörü (--data) verilmedi."));
@@ -110,6 +121,10 @@ int main(int argc, char* argv[]) {
         fb::useSharedEmbeddedEngine();
         fb::setDefaultCredentials(settings.account);
 
+        if (checkHistory) {
+            const int broken = backup::checkHistories(data, settings.account, progress);
+            return broken == 0 ? 0 : 1;
+        }
         if (restore) {
             backup::restoreDataFolder(from, data, settings.account, progress);
             print(stdout, QStringLiteral("Geri yükleme tamam: %1").arg(QDir::toNativeSeparators(data)));
