@@ -7,6 +7,7 @@
 #include "platform/ui/errorbox.h"
 #include "shell/rights.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -31,14 +32,11 @@ const char* const kTitles[] = {"Günlük Alınan ve Teslim Edilen Emanetler", "G
 
 QValueAxis* countAxis(qint64 largest, const QString& title) {
     auto* axis = new QValueAxis;
-    axis->setRange(0, std::max<qint64>(largest, 1) * 1.1);
+    axis->setRange(0, std::max<qint64>(largest, 1));
+    axis->applyNiceNumbers(); // whole steps, so that the labels are the counts they stand for
     axis->setLabelFormat(QStringLiteral("%d"));
     axis->setTitleText(title);
     return axis;
-}
-
-QString dayLabel(const QDate& date, qsizetype days) {
-    return date.toString(days > 62 ? QStringLiteral("MM.yyyy") : QStringLiteral("dd.MM"));
 }
 
 } // namespace
@@ -137,40 +135,34 @@ void TFrm_Grafikler::goster() {
             s->attachAxis(yAxis);
         }
     }
-    // Amounts received per day: bars (grouped by month for long ranges to stay readable).
+    // Amounts received per day: an area over the same dates.
     {
         QChart* chart = views[Received]->chart();
         chart->removeAllSeries();
         for (QAbstractAxis* axis : chart->axes())
             chart->removeAxis(axis);
-        auto* set = new QBarSet(QStringLiteral("Alınan ücret"));
-        QStringList categories;
+        auto* upper = new QLineSeries;
         qreal largest = 0;
         for (const business::Day& d : days) {
-            const QString label = dayLabel(d.date, static_cast<qsizetype>(days.size()));
             const qreal amount = d.receivedCents / 100.0;
-            if (!categories.isEmpty() && categories.constLast() == label) {
-                set->replace(set->count() - 1, set->at(set->count() - 1) + amount);
-            } else {
-                categories << label;
-                set->append(amount);
-            }
-            largest = std::max(largest, set->at(set->count() - 1));
+            upper->append(QDateTime(d.date, QTime(12, 0)).toMSecsSinceEpoch(), amount);
+            largest = std::max(largest, amount);
         }
-        auto* series = new QBarSeries;
-        series->append(set);
-        chart->addSeries(series);
-        auto* xAxis = new QBarCategoryAxis;
-        xAxis->append(categories);
-        if (categories.size() > 16) xAxis->setLabelsAngle(-90);
+        auto* area = new QAreaSeries(upper);
+        area->setName(QStringLiteral("Alınan ücret"));
+        chart->addSeries(area);
+        auto* xAxis = new QDateTimeAxis;
+        xAxis->setFormat(days.size() > 62 ? QStringLiteral("MM.yyyy") : QStringLiteral("dd.MM"));
+        xAxis->setRange(QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59)));
         chart->addAxis(xAxis, Qt::AlignBottom);
         auto* yAxis = new QValueAxis;
-        yAxis->setRange(0, std::max<qreal>(largest, 1) * 1.1);
+        yAxis->setRange(0, std::max<qreal>(largest, 1));
+        yAxis->applyNiceNumbers();
         yAxis->setLabelFormat(QStringLiteral("%.0f"));
         yAxis->setTitleText(QStringLiteral("TL"));
         chart->addAxis(yAxis, Qt::AlignLeft);
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
+        area->attachAxis(xAxis);
+        area->attachAxis(yAxis);
         chart->legend()->setVisible(false);
     }
     // Held now by kind: one bar per kind.
@@ -210,7 +202,8 @@ void TFrm_Grafikler::goster() {
         auto* xAxis = new QValueAxis;
         xAxis->setRange(0, 23);
         xAxis->setTickCount(13);
-        xAxis->setLabelFormat(QStringLiteral("%02d:00"));
+        xAxis->setLabelFormat(QStringLiteral("%d"));
+        xAxis->setTitleText(QStringLiteral("Saat"));
         chart->addAxis(xAxis, Qt::AlignBottom);
         qint64 largest = 0;
         for (const auto& day : hours)

@@ -300,6 +300,31 @@ private slots:
         delete w;
     }
 
+    // The catalogue keeps the history of companies, users and their rights; the window shows it
+    // under "Kayıtlar". A password is recorded as changed, never with its value.
+    void catalogueHistory() {
+        m_desk->data().catalogue(QStringLiteral("UPDATE KULLANICI SET SIFRE = 'gizli-9', YONETICI = 'False' "
+                                                "WHERE KULLANICI_ADI = 'MEHMET'"));
+        auto* h = new TFrm_Gecmis;
+        h->show();
+        QVERIFY(QTest::qWaitFor([&] { return h->list().Tbl_Gecmis.isOpen(); }));
+        h->cb_Kaynak->setCurrentIndex(1);
+        emit h->cb_Kaynak->activated(1);
+        QCOMPARE(m_hook->count(), 0);
+        const Dataset& g = h->list().Tbl_Gecmis;
+        QVERIFY(g.rowCount() >= 3);
+        const int last = g.rowCount() - 1;
+        QCOMPARE(text(g, last, "ISLEM"), QStringLiteral("Kullanıcı değiştirildi"));
+        QCOMPARE(text(g, last, "ALANLAR"), QStringLiteral("Şifre: *** » *** (yeni); Yönetici: True » False"));
+        for (int row = 0; row <= last; ++row)
+            QVERIFY(!text(g, row, "ALANLAR").contains(QStringLiteral("gizli-9")));
+        QVERIFY(rows(g, {QStringLiteral("ISLEM")}).contains(QStringLiteral("Kullanıcı eklendi")));
+        QTest::mouseClick(h->btn_Denetle, Qt::LeftButton);
+        QVERIFY2(m_hook->last().text.startsWith(QStringLiteral("Geçmiş kayıtları sağlam")),
+                 qPrintable(m_hook->last().text));
+        delete h;
+    }
+
     // The history itself: the database refuses to change or delete a row; a row changed or
     // removed behind the program's back (the guard switched off by the database's own account)
     // is found by the check, which names the first broken link.

@@ -447,6 +447,30 @@ private slots:
         QVERIFY(QFileInfo::exists(kept));
         QVERIFY(QFileInfo(old).exists() || QFileInfo(old).isSymLink());
     }
+
+    // --check-history checks the chain of the catalogue and of every company's database: whole
+    // ones say so; a history row changed behind the program's back is named, with exit code 1.
+    void checkHistory() {
+        const Run whole = runBackup({"--check-history", "--program", m_program});
+        QCOMPARE(whole.exitCode, 0);
+        QVERIFY2(whole.out.contains(QStringLiteral("FIRMA.FDB (firma kataloğu): Geçmiş kayıtları sağlam")),
+                 qPrintable(whole.out + whole.err));
+        QVERIFY2(whole.out.contains(QStringLiteral("(firma MERKEZ): Geçmiş kayıtları sağlam")),
+                 qPrintable(whole.out));
+
+        fb::Attachment db;
+        db.open(paramsFor(m_merkez));
+        db.executeImmediate(QStringLiteral("ALTER TRIGGER GECMIS_BUD INACTIVE"));
+        db.executeImmediate(
+            QStringLiteral("UPDATE GECMIS SET KULLANICI = 'BIRI' WHERE ID = (SELECT MIN(ID) FROM GECMIS)"));
+        db.executeImmediate(QStringLiteral("ALTER TRIGGER GECMIS_BUD ACTIVE"));
+        db.close();
+        const Run broken = runBackup({"--check-history", "--program", m_program});
+        QCOMPARE(broken.exitCode, 1);
+        QVERIFY2(broken.out.contains(QStringLiteral("(firma MERKEZ): Geçmiş kayıtlarında bozulma bulundu")),
+                 qPrintable(broken.out));
+        QVERIFY(broken.out.contains(QStringLiteral("FIRMA.FDB (firma kataloğu): Geçmiş kayıtları sağlam")));
+    }
 };
 
 QTEST_MAIN(TestSaklamoBackup)
