@@ -1,6 +1,7 @@
 // bench_charts: the charts window on the benchmark database. Opening it (the database's
 // aggregates for the range and the four charts drawn) for a month, a year and the four years of
-// the generated slips; each aggregate statement on its own beside it.
+// the generated slips; the two reads it makes (the days and hours of the range, the items held
+// now by kind) on their own beside it.
 
 #include "bench/benchrun.h"
 #include "data/business.h"
@@ -35,7 +36,9 @@ double timeMs(const std::function<void()>& work) {
 
 QString bestAndMedian(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return QStringLiteral("best %1 ms, median %2 ms").arg(v.front(), 0, 'f', 0).arg(v[v.size() / 2], 0, 'f', 0);
+    return QStringLiteral("best %1 ms, median %2 ms")
+        .arg(v.front(), 0, 'f', 0)
+        .arg(v[v.size() / 2], 0, 'f', 0);
 }
 
 int usage() {
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
                                 {"four years (2021-2024)", QDate(2021, 1, 1), QDate(2024, 12, 31)}};
         say(QStringLiteral("Charts window on %1 slips, %2 runs after a warm-up").arg(slips).arg(runs));
         for (const Range& r : ranges) {
-            std::vector<double> opening, perDay, held, hours;
+            std::vector<double> opening, days, held;
             for (int run = 0; run <= runs; ++run) {
                 // Opening: the window made, shown, the figures read and every chart painted.
                 const double o = timeMs([&] {
@@ -97,26 +100,22 @@ int main(int argc, char** argv) {
                     window.resize(1280, 800);
                     window.ed_Baslangic->setValue(QDateTime(r.from, QTime(0, 0)));
                     window.ed_Bitis->setValue(QDateTime(r.to, QTime(0, 0)));
-                    window.goster();
-                    window.show();
+                    window.show(); // reads the figures of the range and draws them
                     window.repaint();
                     QCoreApplication::processEvents();
                 });
                 fb::Transaction& tr = dm.Tr_List;
-                const double d = timeMs([&] { business::perDay(tr, r.from, r.to); });
+                const double d = timeMs([&] { business::range(tr, r.from, r.to); });
                 const double h = timeMs([&] { business::heldByKind(tr); });
-                const double w = timeMs([&] { business::busyHours(tr, r.from, r.to); });
                 if (run == 0) continue;
                 opening.push_back(o);
-                perDay.push_back(d);
+                days.push_back(d);
                 held.push_back(h);
-                hours.push_back(w);
             }
             say(QStringLiteral("%1:").arg(QLatin1String(r.name)));
             say(QStringLiteral("  opening the window  %1").arg(bestAndMedian(opening)));
-            say(QStringLiteral("  per day             %1").arg(bestAndMedian(perDay)));
+            say(QStringLiteral("  days and hours      %1").arg(bestAndMedian(days)));
             say(QStringLiteral("  held now by kind    %1").arg(bestAndMedian(held)));
-            say(QStringLiteral("  hours of the week   %1").arg(bestAndMedian(hours)));
         }
         dm.IBDatabase.close();
         return 0;

@@ -39,38 +39,49 @@ qint64 centsOf(const QVariant& value) {
 
 } // namespace
 
-std::vector<Day> perDay(fb::Transaction& transaction, const QDate& from, const QDate& to) {
-    std::vector<Day> days;
-    if (!from.isValid() || !to.isValid() || to < from) return days;
+Range range(fb::Transaction& transaction, const QDate& from, const QDate& to) {
+    Range result;
+    if (!from.isValid() || !to.isValid() || to < from) return result;
     for (QDate d = from; d <= to; d = d.addDays(1))
-        days.push_back({d});
+        result.days.push_back({d});
     auto at = [&](const QVariant& value) -> Day* {
         const qint64 index = from.daysTo(value.toDate());
-        return index >= 0 && index < static_cast<qint64>(days.size()) ? &days[index] : nullptr;
+        return index >= 0 && index < static_cast<qint64>(result.days.size()) ? &result.days[index] : nullptr;
     };
-    // Each range goes through its own index (intake time, return time, held by intake time).
+    // The engine counts week days from Sunday (0); the chart starts the week on Monday.
+    auto addHour = [&](const fb::Statement& s, qint64 count) {
+        const int weekday = (s.value(1).toInt() + 6) % 7;
+        const int hour = s.value(2).toInt();
+        if (hour >= 0 && hour < 24) result.hours[weekday][hour] += count;
+    };
+    // Intakes of the range; what was received on those still held counts on their intake day.
     eachRow(transaction,
-            QStringLiteral("SELECT CAST(ALIS_TARIH AS DATE), COUNT(*) FROM EMANET_FISI "
-                           "WHERE ALIS_TARIH BETWEEN :FROM_ AND :TO_ GROUP BY 1"),
+            QStringLiteral("SELECT CAST(ALIS_TARIH AS DATE), EXTRACT(WEEKDAY FROM ALIS_TARIH), "
+                           "EXTRACT(HOUR FROM ALIS_TARIH), COUNT(*), SUM(IIF(TESLIMAT = 0, ALINAN_UCRET, 0)) "
+                           "FROM EMANET_FISI WHERE ALIS_TARIH BETWEEN :FROM_ AND :TO_ GROUP BY 1, 2, 3"),
             from, to, [&](const fb::Statement& s) {
-                if (Day* d = at(s.value(0))) d->intakes = s.value(1).toLongLong();
-            });
-    eachRow(transaction,
-            QStringLiteral("SELECT CAST(VERIS_TARIH AS DATE), COUNT(*), SUM(ALINAN_UCRET) FROM EMANET_FISI "
-                           "WHERE VERIS_TARIH BETWEEN :FROM_ AND :TO_ AND TESLIMAT = 1 GROUP BY 1"),
-            from, to, [&](const fb::Statement& s) {
+                const qint64 count = s.value(3).toLongLong();
                 if (Day* d = at(s.value(0))) {
-                    d->returns = s.value(1).toLongLong();
-                    d->receivedCents += centsOf(s.value(2));
+                    d->intakes += count;
+                    d->receivedCents += centsOf(s.value(4));
                 }
+                addHour(s, count);
             });
+    // Returns of the range, with what was received on them.
     eachRow(transaction,
-            QStringLiteral("SELECT CAST(ALIS_TARIH AS DATE), SUM(ALINAN_UCRET) FROM EMANET_FISI "
-                           "WHERE TESLIMAT = 0 AND ALIS_TARIH BETWEEN :FROM_ AND :TO_ GROUP BY 1"),
+            QStringLiteral("SELECT CAST(VERIS_TARIH AS DATE), EXTRACT(WEEKDAY FROM VERIS_TARIH), "
+                           "EXTRACT(HOUR FROM VERIS_TARIH), COUNT(*), SUM(ALINAN_UCRET) "
+                           "FROM EMANET_FISI WHERE VERIS_TARIH BETWEEN :FROM_ AND :TO_ AND TESLIMAT = 1 "
+                           "GROUP BY 1, 2, 3"),
             from, to, [&](const fb::Statement& s) {
-                if (Day* d = at(s.value(0))) d->receivedCents += centsOf(s.value(1));
+                const qint64 count = s.value(3).toLongLong();
+                if (Day* d = at(s.value(0))) {
+                    d->returns += count;
+                    d->receivedCents += centsOf(s.value(4));
+                }
+                addHour(s, count);
             });
-    return days;
+    return result;
 }
 
 std::vector<KindCount> heldByKind(fb::Transaction& transaction) {
@@ -85,28 +96,6 @@ std::vector<KindCount> heldByKind(fb::Transaction& transaction) {
         kinds.push_back({statement.value(0).toString(), statement.value(1).toLongLong()});
     statement.close();
     return kinds;
-}
-
-WeekHours busyHours(fb::Transaction& transaction, const QDate& from, const QDate& to) {
-    WeekHours hours{};
-    if (!from.isValid() || !to.isValid() || to < from) return hours;
-    // The engine counts week days from Sunday (0); the chart starts the week on Monday.
-    auto add = [&](const fb::Statement& s) {
-        const int weekday = (s.value(0).toInt() + 6) % 7;
-        const int hour = s.value(1).toInt();
-        if (hour >= 0 && hour < 24) hours[weekday][hour] += s.value(2).toLongLong();
-    };
-    eachRow(transaction,
-            QStringLiteral("SELECT EXTRACT(WEEKDAY FROM ALIS_TARIH), EXTRACT(HOUR FROM ALIS_TARIH), COUNT(*) "
-                           "FROM EMANET_FISI WHERE ALIS_TARIH BETWEEN :FROM_ AND :TO_ GROUP BY 1, 2"),
-            from, to, add);
-    eachRow(
-        transaction,
-        QStringLiteral("SELECT EXTRACT(WEEKDAY FROM VERIS_TARIH), EXTRACT(HOUR FROM VERIS_TARIH), COUNT(*) "
-                       "FROM EMANET_FISI WHERE VERIS_TARIH BETWEEN :FROM_ AND :TO_ AND TESLIMAT = 1 "
-                       "GROUP BY 1, 2"),
-        from, to, add);
-    return hours;
 }
 
 } // namespace business

@@ -23,8 +23,19 @@ struct Day {
     qint64 returns = 0;
     qint64 receivedCents = 0;
 };
-// Every day from `from` to `to`, days without slips included.
-std::vector<Day> perDay(fb::Transaction& transaction, const QDate& from, const QDate& to);
+
+// Slips taken in plus slips handed back, by day of the week (0 Monday .. 6 Sunday) and hour of
+// the day.
+using WeekHours = std::array<std::array<qint64, 24>, 7>;
+
+// The figures of a range: every day from `from` to `to` (days without slips included) and the
+// hours of the week. One pass over the intakes of the range and one over its returns (each
+// through its date index), grouped by day and hour, give both.
+struct Range {
+    std::vector<Day> days;
+    WeekHours hours{};
+};
+Range range(fb::Transaction& transaction, const QDate& from, const QDate& to);
 
 // Items held now, by kind (kinds deleted since are grouped under an empty name).
 struct KindCount {
@@ -32,10 +43,5 @@ struct KindCount {
     qint64 items = 0;
 };
 std::vector<KindCount> heldByKind(fb::Transaction& transaction);
-
-// Slips taken in plus slips handed back in the range, by day of the week (0 Monday .. 6
-// Sunday) and hour of the day.
-using WeekHours = std::array<std::array<qint64, 24>, 7>;
-WeekHours busyHours(fb::Transaction& transaction, const QDate& from, const QDate& to);
 
 } // namespace business

@@ -101,9 +101,10 @@ void TFrm_Grafikler::goster() {
         ed_Baslangic->isNull() ? QDate::currentDate().addDays(-29) : ed_Baslangic->value().date();
     const QDate to = ed_Bitis->isNull() ? QDate::currentDate() : ed_Bitis->value().date();
     fb::Transaction& tr = Frm_DataModule->Tr_List;
-    const std::vector<business::Day> days = business::perDay(tr, from, to);
+    const business::Range figures = business::range(tr, from, to);
+    const std::vector<business::Day>& days = figures.days;
+    const business::WeekHours& hours = figures.hours;
     const std::vector<business::KindCount> kinds = business::heldByKind(tr);
-    const business::WeekHours hours = business::busyHours(tr, from, to);
 
     // Per day: two lines over the dates.
     {
@@ -256,9 +257,10 @@ void TFrm_Grafikler::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_shown) return;
     m_shown = true;
+    // The last thirty days, unless a range was given before the window was shown.
     const QDate today = QDate::currentDate();
-    ed_Baslangic->setValue(QDateTime(today.addDays(-29), QTime(0, 0)));
-    ed_Bitis->setValue(QDateTime(today, QTime(0, 0)));
+    if (ed_Baslangic->isNull()) ed_Baslangic->setValue(QDateTime(today.addDays(-29), QTime(0, 0)));
+    if (ed_Bitis->isNull()) ed_Bitis->setValue(QDateTime(today, QTime(0, 0)));
     ui::runCommand(this, [this] { goster(); });
 }
 

@@ -26,6 +26,7 @@ public:
     ~TFrm_Grafikler() override;
 
     // Opens the window modally for users with the administrator right; it frees itself on closing.
+    // It shows the last thirty days, or the range set in its date editors before it is shown.
     static void execute(QWidget* parent);
 
     ui::DateTimeEdit* ed_Baslangic;

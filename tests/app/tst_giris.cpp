@@ -499,6 +499,23 @@ private slots:
         QCOMPARE(m_hook->last().icon, MessageIcon::Stop);
         TFrm_Giris::setUrlOpener({});
     }
+    // The login hands the operator and this workstation to both connections, so that the
+    // history the databases keep names them instead of the database account.
+    void loginNamesTheOperator() {
+        auto* w = openWindow();
+        type(w, QStringLiteral("ABC"), QStringLiteral("Kasiyer"), QStringLiteral("Şifre-ğİ"));
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        verifyLoggedIn(QStringLiteral("ABC"), QStringLiteral("Kasiyer"));
+        for (fb::Transaction* tr : {&Frm_DataModule->Tr_List, &Frm_DataModule_Firma->IBTransaction}) {
+            fb::Statement st(*tr, QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', 'EMANET_KULLANICI'), "
+                                                 "RDB$GET_CONTEXT('USER_SESSION', 'EMANET_ISTASYON') FROM RDB$DATABASE"));
+            st.execute();
+            QVERIFY(st.fetch());
+            QCOMPARE(st.value(0).toString(), QStringLiteral("Kasiyer"));
+            QCOMPARE(st.value(1).toString(), QSysInfo::machineHostName());
+            st.close();
+        }
+    }
 };
 
 QTEST_MAIN(TestGiris)

@@ -1,5 +1,6 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/datamodul_rapor.h"
 #include "data/history.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
@@ -21,6 +22,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -77,6 +80,24 @@ class TestOwner : public QObject {
             result << values.join(u'|');
         }
         return result;
+    }
+    // "Yazdır" through the report engine with the window's shipped template: the preview is
+    // closed at once; returns every text placed on the prepared pages.
+    static QString printed(QPushButton* print, const QString& templateName) {
+        const QString folder = folders::programFolder() + QStringLiteral("/Rapor");
+        QDir().mkpath(folder);
+        QFile::remove(folder + u'/' + templateName);
+        QFile::copy(qEnvironmentVariable("EMANET_SOURCE_DIR") + QStringLiteral("/Rapor/") + templateName,
+                    folder + u'/' + templateName);
+        Report& report = Frm_DataModule_Rapor->frxReport1;
+        report.setWindowHook([](QWidget* window) { QTimer::singleShot(0, window, &QWidget::close); });
+        QTest::mouseClick(print, Qt::LeftButton);
+        report.setWindowHook({});
+        QStringList texts;
+        for (const PreparedPage& page : report.preparedPages())
+            for (const PageElement& e : page.elements)
+                texts << e.item.text;
+        return texts.join(u'\n');
     }
     static QString text(const Dataset& d, int row, const char* field) {
         return d.value(row, d.fieldIndex(QLatin1String(field))).toString();
@@ -202,6 +223,13 @@ private slots:
         QCOMPARE(text(g, first + 3, "ALANLAR").count(u';'), 1); // nothing else changed
         QVERIFY(text(g, first + 4, "ALANLAR").contains(QStringLiteral("Fiş No: 000043 » (boş)")));
 
+        // Printed with the history template.
+        const QString page = printed(h->btn_Yazdir, TFrm_Gecmis::reportTemplateName());
+        QCOMPARE(m_hook->count(), 0);
+        QVERIFY2(page.contains(QStringLiteral("KİM NE YAPTI")) &&
+                     page.contains(QStringLiteral("Alınan ücret değiştirildi")),
+                 qPrintable(page));
+
         // Narrowed by operator, and by slip.
         QCOMPARE(h->cb_Kullanici->findText(QStringLiteral("MEHMET")), 2);
         h->cb_Kullanici->setCurrentIndex(2);
@@ -258,6 +286,13 @@ private slots:
         k->ed_Baslangic->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
         k->ed_Bitis->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
         QTest::mouseClick(k->btn_Listele, Qt::LeftButton);
+
+        // Printed with the cash-up template, totals included.
+        const QString page = printed(k->btn_Yazdir, TFrm_Kasa::reportTemplateName());
+        QCOMPARE(m_hook->count(), 0);
+        QVERIFY2(page.contains(QStringLiteral("KASA HESABI")) && page.contains(QStringLiteral("MEHMET")) &&
+                     page.contains(QStringLiteral("25,00")),
+                 qPrintable(page));
 
         // Exported as the grid shows it.
         QTest::mouseClick(k->btn_Excel, Qt::LeftButton);
