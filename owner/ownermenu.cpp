@@ -16,6 +16,7 @@ QToolButton* addOwnerButton(QToolBar* bar, QWidget* parent) {
     button->setObjectName(QStringLiteral("btn_Yonetim"));
     button->setText(QStringLiteral("Yönetim"));
     button->setAccessibleName(QStringLiteral("Yönetim"));
+    button->setToolTip(QStringLiteral("Yönetim"));
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("pm_yonetim"));

@@ -98,7 +98,7 @@ private slots:
             else if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
                 captions << button->text();
         }
-        QCOMPARE(captions, (QStringList{"Tanımlar", "Ayarlar", "|", "Hakkında", "|", "Programdan Çıkış"}));
+        QCOMPARE(captions, (QStringList{"Tanımlar", "Ayarlar", "Yönetim", "|", "Hakkında", "|", "Programdan Çıkış"}));
         for (QToolButton* button :
              {w->dxBarLargeButton2, w->dxBarLargeButton9, w->dxBarLargeButton3, w->dxBarLargeButton1}) {
             QCOMPARE(button->toolTip(), button->text());
