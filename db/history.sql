@@ -55,11 +55,12 @@ CREATE EXCEPTION E_GECMIS_DEGISMEZ 'Geçmiş kayıtları değiştirilemez ve sil
 COMMIT;
 
 /* The newest row (chain head), the rows by time (history window, cash-up), the rows of a record
-   (a slip's history), the open rows of a transaction. */
+   (a slip's history), the open rows of a transaction, the row that follows a row. */
 CREATE DESCENDING INDEX IX_GECMIS_ID_DESC ON GECMIS (ID);
 CREATE INDEX IX_GECMIS_ZAMAN ON GECMIS (ZAMAN);
 CREATE INDEX IX_GECMIS_KAYIT ON GECMIS (TABLO, KAYIT_ID);
 CREATE INDEX IX_GECMIS_ISLEM_NO ON GECMIS (ISLEM_NO);
+CREATE INDEX IX_GECMIS_ONCEKI_ID ON GECMIS (ONCEKI_ID);
 COMMIT;
 
 SET TERM ^ ;
@@ -127,28 +128,31 @@ BEGIN
   SUSPEND;
 END^
 
-/* Seals again the rows this transaction has written, from the oldest: each one's link to an
-   earlier row of the same transaction follows that row's new digest. */
-CREATE PROCEDURE SP_GECMIS_MUHURLE
+/* Seals a row of this transaction again after a change: its digest, and the link of the row of
+   this transaction that follows it (rows of one transaction follow each other in a line), and so
+   on while digests change. A change of the newest row, the common case, touches it alone. */
+CREATE PROCEDURE SP_GECMIS_MUHURLE (GID BIGINT)
 AS
-DECLARE GID BIGINT;
-DECLARE ONCEKI BIGINT;
+DECLARE ESKI_OZET BIGINT;
 DECLARE YENI_OZET BIGINT;
+DECLARE SONRAKI BIGINT;
 BEGIN
-  FOR SELECT G.ID, G.ONCEKI_ID
-      FROM GECMIS G
-      WHERE G.ISLEM_NO = CURRENT_TRANSACTION
-      ORDER BY G.ID
-      INTO :GID, :ONCEKI
-  DO
+  WHILE (GID IS NOT NULL) DO
   BEGIN
-    UPDATE GECMIS G
-      SET G.ONCEKI_OZET = (SELECT P.OZET FROM GECMIS P WHERE P.ID = :ONCEKI)
-      WHERE G.ID = :GID
-        AND EXISTS (SELECT 1 FROM GECMIS P WHERE P.ID = :ONCEKI AND P.ISLEM_NO = CURRENT_TRANSACTION);
-    SELECT OZET FROM SP_GECMIS_OZET(:GID) INTO :YENI_OZET;
-    UPDATE GECMIS G SET G.OZET = :YENI_OZET
-      WHERE G.ID = :GID AND G.OZET IS DISTINCT FROM :YENI_OZET;
+    ESKI_OZET = NULL;
+    SELECT G.OZET FROM GECMIS G WHERE G.ID = :GID INTO :ESKI_OZET;
+    SELECT S.OZET FROM SP_GECMIS_OZET(:GID) S INTO :YENI_OZET;
+    IF (YENI_OZET IS NOT DISTINCT FROM ESKI_OZET) THEN
+      LEAVE;
+    UPDATE GECMIS G SET G.OZET = :YENI_OZET WHERE G.ID = :GID;
+    SONRAKI = NULL;
+    SELECT FIRST 1 G.ID FROM GECMIS G
+      WHERE G.ONCEKI_ID = :GID AND G.ISLEM_NO = CURRENT_TRANSACTION
+      ORDER BY G.ID
+      INTO :SONRAKI;
+    IF (SONRAKI IS NOT NULL) THEN
+      UPDATE GECMIS G SET G.ONCEKI_OZET = :YENI_OZET WHERE G.ID = :SONRAKI;
+    GID = SONRAKI;
   END
 END^
 
