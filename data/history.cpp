@@ -127,6 +127,9 @@ CashUp::~CashUp() = default;
 
 void CashUp::list(const QDateTime& from, const QDateTime& to) {
     Tbl_Kasa.close();
+    // Payments and returns are attributed from the history; a database without one says so.
+    if (!hasHistory(*Tbl_Kasa.transaction()))
+        throw fb::Error(ChainCheck{.fault = ChainCheck::Fault::NoHistory}.message());
     Tbl_Kasa.setParam(QStringLiteral("FROM_"), from.isValid() ? from : kEarliest);
     Tbl_Kasa.setParam(QStringLiteral("TO_"), to.isValid() ? to : kLatest);
     Tbl_Kasa.open();

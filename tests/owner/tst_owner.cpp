@@ -2,6 +2,7 @@
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
 #include "data/history.h"
+#include "db/schema.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
 #include "lists/liste_emanet.h"
@@ -428,6 +429,55 @@ private slots:
             QVERIFY(history::checkChain(Frm_DataModule->IBDatabase.attachment()).whole());
         }
         delete h;
+    }
+
+    // A database made by an earlier version, before it is upgraded, has no history: the history
+    // and cash-up windows say so in Turkish, the charts still work.
+    void databaseWithoutHistory() {
+        const QString old = m_files.filePath(QStringLiteral("ESKI.FDB"));
+        fb::ConnectionParams params;
+        params.database = old;
+        fb::Attachment::createDatabase(params);
+        {
+            fb::Attachment db;
+            db.open(params);
+            schema::runScript(db, schema::depositScript());
+            db.close();
+        }
+        Database& deposit = Frm_DataModule->IBDatabase;
+        const QString current = deposit.databaseName();
+        deposit.close();
+        deposit.setDatabaseName(old);
+        deposit.open();
+        const QString expected =
+            history::ChainCheck{.fault = history::ChainCheck::Fault::NoHistory}.message();
+        {
+            TFrm_Kasa k;
+            k.show();
+            QVERIFY(QTest::qWaitFor([&] { return m_hook->count() > 0; }));
+            QVERIFY2(m_hook->last().text.startsWith(expected), qPrintable(m_hook->last().text));
+        }
+        m_hook->clear();
+        {
+            TFrm_Gecmis h;
+            h.show();
+            QVERIFY(QTest::qWaitFor([&] { return m_hook->count() > 0; }));
+            QVERIFY2(m_hook->last().text.startsWith(expected), qPrintable(m_hook->last().text));
+            m_hook->clear();
+            QTest::mouseClick(h.btn_Denetle, Qt::LeftButton);
+            QCOMPARE(m_hook->last().text, expected);
+        }
+        m_hook->clear();
+        {
+            TFrm_Grafikler g;
+            g.show();
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !g.views[TFrm_Grafikler::PerDay]->chart()->series().isEmpty(); }));
+            QCOMPARE(m_hook->count(), 0);
+        }
+        deposit.close();
+        deposit.setDatabaseName(current);
+        deposit.open();
     }
 
 private:
