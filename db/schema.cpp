@@ -1,5 +1,7 @@
 #include "db/schema.h"
 
+#include "db/upgrade.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -37,12 +39,13 @@ bool isToolCommand(const QString& statement) {
     return pattern.match(statement).hasMatch();
 }
 
-void createFromScript(const fb::ConnectionParams& params, const QString& script) {
+void createFromScript(const fb::ConnectionParams& params, const QString& script, bool upgrade = false) {
     fb::Attachment::createDatabase(params);
     try {
         fb::Attachment attachment;
         attachment.open(params);
         runScript(attachment, script);
+        if (upgrade) upgradeDeposit(attachment, params.database);
         attachment.close();
     } catch (...) {
         // A half-built database is worse than none: remove the file we created (a path through
@@ -83,7 +86,8 @@ void createCatalogue(const QString& path) {
 }
 
 void createDeposit(const fb::ConnectionParams& params) {
-    createFromScript(params, depositScript() + u'\n' + historyScript() + u'\n' + depositHistoryScript());
+    // The schema with its history, then every upgrade step.
+    createFromScript(params, depositScript() + u'\n' + historyScript() + u'\n' + depositHistoryScript(), true);
 }
 
 void createDeposit(const QString& path) {

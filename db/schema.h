@@ -12,7 +12,8 @@ namespace schema {
 
 // Create a new database file at `path` (embedded engine, or "host/port:/path" through a
 // server with the given credentials) and build the catalogue or deposit schema in it.
-// Fails with fb::Error when the file exists or a statement is refused.
+// Fails with fb::Error when the file exists or a statement is refused. A deposit database is
+// made with every upgrade step of db/upgrade.h applied.
 void createCatalogue(const QString& path);
 void createCatalogue(const fb::ConnectionParams& params);
 void createDeposit(const QString& path);

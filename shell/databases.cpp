@@ -1,5 +1,6 @@
 #include "shell/databases.h"
 
+#include "db/upgrade.h"
 #include "platform/dataset/database.h"
 
 #include <QDir>
@@ -74,12 +75,21 @@ void openCatalogue(Database& database, const QString& path) {
 }
 
 void openCompany(Database& database, const QString& path) {
+    const QString what = QStringLiteral("Firmanın veritabanı");
     open(database, path,
-         {QStringLiteral("Firmanın veritabanı"),
+         {what,
           QStringLiteral("Dosya bir emanet veritabanı değil (başka türden bir veritabanı)."),
           QStringLiteral("Firmanın veritabanı adını ve veri klasörünü denetleyiniz."),
           {QStringLiteral("EMANET_FISI"), QStringLiteral("EMANET_CINSI"), QStringLiteral("CINSI"),
            QStringLiteral("TARIFE"), QStringLiteral("TANIMLAR")}});
+    // A database made by an earlier version gets what this version needs, once; one that cannot
+    // be upgraded is refused and stays as it was.
+    try {
+        schema::upgradeDeposit(database.attachment(), QStringLiteral("%1 (%2)").arg(what, QDir::toNativeSeparators(path)));
+    } catch (...) {
+        database.close();
+        throw;
+    }
 }
 
 } // namespace databases

@@ -566,6 +566,46 @@ void Attachment::executeImmediate(const QString& sql) {
     physical->finish(true);
 }
 
+void Attachment::executeImmediate(const QStringList& statements) {
+    auto physical = d->start(true, {});
+    Status st;
+    try {
+        for (const QString& sql : statements) {
+            const QByteArray text = encodeText(sql);
+            d->handle->execute(&st, physical->handle.get(), 0, text.constData(), 3, nullptr, nullptr, nullptr,
+                               nullptr);
+        }
+    } catch (const FbException& e) {
+        Error error = errorFrom(e.getStatus());
+        physical->finish(false);
+        throw error;
+    } catch (...) {
+        physical->finish(false);
+        throw;
+    }
+    // Definitions are checked against other attachments only at commit ("object in use"): a
+    // refused commit leaves the transaction running, so it is rolled back here, not left to the
+    // release of its handle.
+    runBeforeCommitHook();
+    std::optional<Error> refused;
+    physical->handle.end([&](ITransaction* t) {
+        Status commitStatus;
+        try {
+            t->commit(&commitStatus);
+        } catch (const FbException& e) {
+            refused = errorFrom(e.getStatus());
+            Status rollbackStatus;
+            try {
+                t->rollback(&rollbackStatus);
+            } catch (const FbException&) {
+                t->release();
+            }
+        }
+    });
+    if (refused) throw *refused;
+    ++g_commitsOfChanges;
+}
+
 qint64 Attachment::nextGeneratorValue(const QString& generator) {
     // The draw runs in a unit of work of the attachment's own that only reads (a read-only
     // transaction): generators stand outside transactions anyway, and a caller's unit of work

@@ -140,6 +140,9 @@ public:
     // Runs one statement (DDL, PSQL, DML) as written, in a transaction of its own that is committed.
     // No parameter rewriting happens here.
     void executeImmediate(const QString& sql);
+    // Runs the statements as written, in order, in one transaction of its own (no wait on locks):
+    // either all of them are committed, or, when one is refused or the commit fails, none is.
+    void executeImmediate(const QStringList& statements);
 
     // The next value of a generator (increment 1), drawn outside any unit of work.
     qint64 nextGeneratorValue(const QString& generator);
