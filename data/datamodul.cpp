@@ -130,6 +130,28 @@ QString TFrm_DataModule::nextSlipNumber() {
                           Tbl_Emanet_Fis.isOpen() ? Tbl_Emanet_Fis.value(QStringLiteral("ID")) : QVariant());
 }
 
+void TFrm_DataModule::holdCounter() {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            // Rewriting the row unchanged is enough: it stays locked to this transaction.
+            fb::Statement hold(Tr_Edit, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = FIS_NO"));
+            hold.execute();
+            return;
+        } catch (const fb::Error& e) {
+            if (!isContention(e)) throw;
+            if (waited.elapsed() > claimPatienceMs)
+                throw fb::Error::ofKind(
+                    e.kind(),
+                    QStringLiteral("Fiş kaydedilemedi: başka bir kasa şu anda fiş kaydediyor. Biraz sonra "
+                                   "yeniden \"Kaydet\"e basın.\n\nAyrıntı (veritabanı): %1")
+                        .arg(e.engineText().isEmpty() ? e.message() : e.engineText()));
+        }
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(80));
+    }
+}
+
 QString TFrm_DataModule::claimSlipNumber() {
     const QVariant slipId = Tbl_Emanet_Fis.isOpen() ? Tbl_Emanet_Fis.value(QStringLiteral("ID")) : QVariant();
     QElapsedTimer waited;

@@ -7,9 +7,11 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A number format offered to grids and editors: decimal places and thousand separators.
 struct NumberFormat {
@@ -95,11 +97,26 @@ public:
     // Opens a stored slip (the current row of Tbl_Emanet_Fis) for change.
     void startSlipChange();
 
-    enum class Lookup { Found, NotFound, Gone };
+    enum class Lookup { Found, NotFound, Gone, Shared };
+    // What a barcode lookup found besides its result: the number of the slip marked and, when
+    // that slip had been handed back already, the hand-back time the new mark replaced; when
+    // several held slips carry the barcode, their numbers.
+    struct LookupDetail {
+        QString slipNumber;
+        bool handedBack = false; // the slip had been handed back before this lookup
+        QDateTime handedBackAt;
+        QStringList sharedBy;
+    };
     // The first step of a return: finds the slip by its barcode, marks it handed back now
-    // (VERIS_TARIH, TESLIMAT 1) and posts it, uncommitted. NotFound: no slip has the barcode;
-    // Gone: the slip was deleted on another workstation between the search and the mark.
-    Lookup markReturned(const QString& barcode);
+    // (VERIS_TARIH, TESLIMAT 1) and posts it, uncommitted. A held slip is taken before one
+    // handed back already, and of several handed back the latest. NotFound: no slip has the
+    // barcode; Gone: the slip was deleted on another workstation between the search and the
+    // mark; Shared: more than one held slip carries the barcode, none is marked (old data: a
+    // new barcode is refused at "Kaydet" while a held slip carries it).
+    Lookup markReturned(const QString& barcode, LookupDetail* detail = nullptr);
+    // The number of a held slip other than `slipId` that carries `barcode` (its ID in brackets
+    // when it has no number); nothing when none does.
+    std::optional<QString> heldSlipWithBarcode(const QString& barcode, const QVariant& slipId);
     // The same for the slip with `slipId` (a list's row): false when it is gone.
     bool markReturned(qint64 slipId);
     // Opens the stored slip with `slipId` for change in the intake window; false when it is gone.
@@ -110,7 +127,10 @@ public:
     // A date of the slip typed or picked in a date editor (an invalid value empties it); when it
     // changed, the lines are priced again. Returns whether it changed.
     bool setSlipDate(const QString& field, const QDateTime& value);
-    // Writes the slip and reads it back, so the database's totals and durations show.
+    // Writes the slip and reads it back, so the database's totals and durations show. A slip
+    // that may not be stored as it stands (an amount received below zero; while it is held, an
+    // expected return before the intake time) is refused with txt::InputError naming the fields,
+    // and nothing is written.
     void postSlip();
     // The re-pricing pass: posts the slip and raises GUNCEL of every line, so the database
     // prices each line again for the slip's present dates; reads the slip's totals back.
@@ -130,7 +150,10 @@ public:
     void setPhotoName(const QString& name);
     void setAmountReceived(const std::optional<txt::Decimal>& amount);
 
-    // "Kaydet": posts every pending edit; a new slip claims its number (claimSlipNumber) and
+    // "Kaydet": refuses (txt::InputError, nothing written) a held slip without any item and a
+    // held slip whose barcode another held slip carries (checked inside the saving transaction
+    // while the counter is held, so that two counters cannot both store it); posts every pending
+    // edit; a new slip claims its number (claimSlipNumber) and
     // carries it from then on (unless the operator typed another one over the number offered); `beforeCommit`
     // runs (printing the slip with its final number); Tr_Edit commits with commit-retaining. On an error
     // nothing is committed, the claim is undone and the visit goes on.
@@ -155,9 +178,20 @@ private:
     bool locateSlip(qint64 slipId);
     void beginVisit(bool newSlip);
     void readSlipBack();
-    void undoClaim();
+    // Undoes what a save did inside its savepoint (a claimed number, the counter held) and reads
+    // the slip back as it stands.
+    void undoSaveSteps();
+    void checkSlip();
+    // Holds the counter row in Tr_Edit until the commit, waiting as a claim does while another
+    // counter holds it: saves that must not overlap (a barcode checked for other held slips)
+    // take turns through it.
+    void holdCounter();
+    bool barcodeNeedsCheck();
+    // A new slip barcode that no held slip carries yet.
+    QString freeSlipBarcode();
 
     std::unique_ptr<UnitOfWork> m_visit;
+    QVariant m_visitBarcode; // the barcode the slip carried when the visit began
     QString m_offeredNumber; // the number a new slip was shown when it was opened
     bool m_newSlip = false;
 };

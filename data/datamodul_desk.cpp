@@ -3,6 +3,7 @@
 #include "data/datamodul.h"
 
 #include "platform/report/ean13.h"
+#include "platform/text/formats.h"
 
 #include <QRandomGenerator>
 
@@ -13,6 +14,21 @@ const QString kSlipId = QStringLiteral("ID");
 void execute(fb::Transaction& tr, const QString& sql) {
     fb::Statement st(tr, sql);
     st.execute();
+}
+
+// Held: not handed back (TESLIMAT 0), as the held list counts them.
+bool isHeld(const QVariant& teslimat) {
+    return !teslimat.isNull() && teslimat.toInt() == 0;
+}
+
+bool isBelowZero(const QVariant& amount) {
+    if (amount.isNull()) return false;
+    if (amount.metaType() == QMetaType::fromType<txt::Decimal>()) return amount.value<txt::Decimal>().units() < 0;
+    return amount.toDouble() < 0;
+}
+
+QString minuteOf(const QDateTime& time) {
+    return time.toString(txt::dateTimeFormat());
 }
 
 } // namespace
@@ -52,6 +68,33 @@ void TFrm_DataModule::beginVisit(bool newSlip) {
         Tr_Edit, std::initializer_list<Dataset*>{&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir});
     m_newSlip = newSlip;
     m_offeredNumber.clear();
+    const Dataset& s = Tbl_Emanet_Fis;
+    m_visitBarcode = !newSlip && s.isOpen() && s.currentRow() >= 0 ? s.value(QStringLiteral("BARKOD")) : QVariant();
+}
+
+std::optional<QString> TFrm_DataModule::heldSlipWithBarcode(const QString& barcode, const QVariant& slipId) {
+    fb::Statement held(Tr_Edit, QStringLiteral("SELECT FIRST 1 ID, EVRAK_NO FROM EMANET_FISI WHERE BARKOD = :B "
+                                               "AND TESLIMAT = 0 AND ID IS DISTINCT FROM :ID ORDER BY ID"));
+    held.setParam(QStringLiteral("B"), barcode);
+    held.setParam(QStringLiteral("ID"), slipId);
+    held.execute();
+    std::optional<QString> number;
+    if (held.fetch()) {
+        const QString evrak = held.value(1).toString().trimmed();
+        number = evrak.isEmpty() ? QStringLiteral("(ID %1)").arg(held.value(0).toLongLong()) : evrak;
+    }
+    held.close();
+    return number;
+}
+
+QString TFrm_DataModule::freeSlipBarcode() {
+    const QVariant slipId = Tbl_Emanet_Fis.value(kSlipId);
+    QString code = newSlipBarcode();
+    // A draw that a held slip carries already is drawn again; after a few such draws (a nearly
+    // full range) the last one stands and the save refuses it with a message.
+    for (int tries = 0; tries < 20 && heldSlipWithBarcode(code, slipId); ++tries)
+        code = newSlipBarcode();
+    return code;
 }
 
 void TFrm_DataModule::readSlipBack() {
@@ -86,7 +129,7 @@ void TFrm_DataModule::numberNewSlip(int count, int unit) {
     const QDateTime expected =
         expectedReturn(s.value(QStringLiteral("ALIS_TARIH")).toDateTime(), count, unit);
     if (expected.isValid()) s.setValue(QStringLiteral("TAHMINI_TESLIM"), expected);
-    s.setValue(QStringLiteral("BARKOD"), newSlipBarcode());
+    s.setValue(QStringLiteral("BARKOD"), freeSlipBarcode());
     repriceSlip();
 }
 
@@ -96,14 +139,32 @@ void TFrm_DataModule::startSlipChange() {
     Tbl_Emanet_Fis.edit();
 }
 
-TFrm_DataModule::Lookup TFrm_DataModule::markReturned(const QString& barcode) {
+TFrm_DataModule::Lookup TFrm_DataModule::markReturned(const QString& barcode, LookupDetail* detail) {
     Query& q = Tbl_Genel;
     q.close();
     q.clearSql();
     q.addLine(QStringLiteral("SELECT * FROM emanet_fisi WHERE BARKOD=:P1"));
+    // Held slips first, then the latest handed back: a barcode that old data gives to several
+    // slips opens the one still on the shelf.
+    q.addLine(QStringLiteral("ORDER BY IIF(TESLIMAT = 0, 0, 1), VERIS_TARIH DESC NULLS LAST, ID DESC"));
     q.setParam(QStringLiteral("P1"), barcode);
     q.execute();
     if (q.rowCount() == 0) return Lookup::NotFound;
+    LookupDetail found;
+    QStringList held;
+    for (int row = 0; row < q.rowCount() && isHeld(q.value(QStringLiteral("TESLIMAT"), row)); ++row)
+        held << q.value(QStringLiteral("EVRAK_NO"), row).toString().trimmed();
+    if (held.size() > 1) {
+        // Two slips on the shelf with one label: neither is handed over on a guess.
+        held.sort();
+        found.sharedBy = held;
+        if (detail) *detail = found;
+        return Lookup::Shared;
+    }
+    found.slipNumber = q.value(QStringLiteral("EVRAK_NO")).toString().trimmed();
+    found.handedBack = q.value(QStringLiteral("TESLIMAT")).toInt() == 1;
+    if (found.handedBack) found.handedBackAt = q.value(QStringLiteral("VERIS_TARIH")).toDateTime();
+    if (detail) *detail = found;
     return markReturned(q.value(QStringLiteral("id")).toLongLong()) ? Lookup::Found : Lookup::Gone;
 }
 
@@ -166,8 +227,32 @@ bool TFrm_DataModule::setSlipDate(const QString& field, const QDateTime& value) 
     return true;
 }
 
+void TFrm_DataModule::checkSlip() {
+    const Dataset& s = Tbl_Emanet_Fis;
+    if (!s.isOpen() || s.currentRow() < 0) return;
+    const QVariant received = s.value(QStringLiteral("ALINAN_UCRET"));
+    if (isBelowZero(received))
+        throw txt::InputError(QStringLiteral("\"ALINAN ÜCRET\" alanına eksi bir tutar (%1) yazılamaz. Alınan "
+                                             "ücreti sıfır ya da daha büyük bir tutar olarak giriniz.")
+                                  .arg(txt::formatValue(received, txt::kMoneyFormat).trimmed())
+                                  .toStdString());
+    if (!isHeld(s.value(QStringLiteral("TESLIMAT")))) return;
+    // Compared to the minute, as the editors show both times: the minute of the intake itself
+    // is no earlier than the intake.
+    const QDateTime intake = s.value(QStringLiteral("ALIS_TARIH")).toDateTime();
+    const QDateTime expected = s.value(QStringLiteral("TAHMINI_TESLIM")).toDateTime();
+    if (intake.isValid() && expected.isValid() &&
+        expected < QDateTime(intake.date(), QTime(intake.time().hour(), intake.time().minute())))
+        throw txt::InputError(QStringLiteral("\"Geri Alış Tarih/Saat\" (%1), \"Alış Tarih/Saat\" (%2) "
+                                             "zamanından önce olamaz. Geri alış zamanını alış zamanından "
+                                             "sonraya giriniz.")
+                                  .arg(minuteOf(expected), minuteOf(intake))
+                                  .toStdString());
+}
+
 void TFrm_DataModule::postSlip() {
     Dataset& s = Tbl_Emanet_Fis;
+    checkSlip();
     s.edit();
     s.post();
     s.edit();
@@ -192,7 +277,7 @@ void TFrm_DataModule::repriceSlip() {
 }
 
 void TFrm_DataModule::newBarcode() {
-    Tbl_Emanet_Fis.setValue(QStringLiteral("BARKOD"), newSlipBarcode());
+    Tbl_Emanet_Fis.setValue(QStringLiteral("BARKOD"), freeSlipBarcode());
     postSlip();
 }
 
@@ -254,23 +339,65 @@ void TFrm_DataModule::setAmountReceived(const std::optional<txt::Decimal>& amoun
     postSlip();
 }
 
+bool TFrm_DataModule::barcodeNeedsCheck() {
+    const QVariant barcode = Tbl_Emanet_Fis.value(QStringLiteral("BARKOD"));
+    if (barcode.isNull() || barcode.toString().isEmpty()) return false;
+    // A stored slip keeping the barcode it had is left alone: old data may already hold such a
+    // pair, and refusing every change of those slips would help nobody.
+    return m_newSlip || m_visitBarcode.isNull() || m_visitBarcode.toString() != barcode.toString();
+}
+
 void TFrm_DataModule::saveSlip(const std::function<void()>& beforeCommit) {
+    checkSlip();
     for (Dataset* d : {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir})
         if (d->isEditing()) d->post();
+    Dataset& s = Tbl_Emanet_Fis;
+    const QVariant slipId = s.value(kSlipId);
+    const bool held = isHeld(s.value(QStringLiteral("TESLIMAT")));
+    if (held) {
+        fb::Statement items(Tr_Edit, QStringLiteral("SELECT FIRST 1 1 FROM EMANET_CINSI WHERE EMANET_ID = :ID "
+                                                    "AND COALESCE(ADET, 0) > 0"));
+        items.setParam(QStringLiteral("ID"), slipId);
+        items.execute();
+        const bool any = items.fetch();
+        items.close();
+        if (!any)
+            throw txt::InputError(QStringLiteral("Fişte hiç emanet yok. Kaydetmeden önce \"Emanet Ekle >>\" ile "
+                                                 "en az bir emanet ekleyiniz.")
+                                      .toStdString());
+    }
     const bool claiming = m_newSlip;
-    if (claiming) {
-        // The claim can be undone on its own: a save that fails after it (printing, the commit)
-        // must neither keep the counter held against the other counters nor use up a number.
+    const bool guardBarcode = held && barcodeNeedsCheck();
+    const bool savepoint = claiming || guardBarcode;
+    if (savepoint) {
+        // The claim and the hold can be undone on their own: a save that fails after them
+        // (a refusal, printing, the commit) must neither keep the counter held against the other
+        // counters nor use up a number.
         execute(Tr_Edit, QStringLiteral("SAVEPOINT SLIP_NUMBER"));
         try {
-            const QString claimed = claimSlipNumber();
-            // A number the operator typed over the offered one stays on the slip, as typed.
-            const QString shown = Tbl_Emanet_Fis.value(QStringLiteral("EVRAK_NO")).toString();
-            if (shown.isEmpty() || shown == m_offeredNumber)
-                Tbl_Emanet_Fis.setValue(QStringLiteral("EVRAK_NO"), claimed);
-            postSlip();
+            if (claiming) {
+                const QString claimed = claimSlipNumber();
+                // A number the operator typed over the offered one stays on the slip, as typed.
+                const QString shown = s.value(QStringLiteral("EVRAK_NO")).toString();
+                if (shown.isEmpty() || shown == m_offeredNumber) s.setValue(QStringLiteral("EVRAK_NO"), claimed);
+                postSlip();
+            } else {
+                holdCounter();
+            }
+            // With the counter held, no other counter stores a slip until this one commits: a
+            // barcode found on no other held slip now is on none when the commit comes.
+            if (guardBarcode) {
+                const QString barcode = s.value(QStringLiteral("BARKOD")).toString();
+                if (const auto other = heldSlipWithBarcode(barcode, slipId))
+                    throw txt::InputError(
+                        QStringLiteral("\"Barkod Kodu\" %1, henüz geri verilmemiş %2 numaralı fişte de var. "
+                                       "Fiş kaydedilmedi; \"Otomatik Barkod Oluştur\" ile yeni bir barkod "
+                                       "alınız ya da başka bir barkod yazınız.")
+                            .arg(barcode, *other)
+                            .toStdString());
+            }
         } catch (...) {
-            undoClaim();
+            undoSaveSteps();
             throw;
         }
     }
@@ -281,12 +408,12 @@ void TFrm_DataModule::saveSlip(const std::function<void()>& beforeCommit) {
         else
             Tr_Edit.commitRetaining();
     } catch (...) {
-        if (claiming) undoClaim();
+        if (savepoint) undoSaveSteps();
         throw;
     }
 }
 
-void TFrm_DataModule::undoClaim() {
+void TFrm_DataModule::undoSaveSteps() {
     try {
         execute(Tr_Edit, QStringLiteral("ROLLBACK TO SAVEPOINT SLIP_NUMBER"));
         readSlipBack(); // the slip shows the number it carries again

@@ -2,6 +2,7 @@
 
 #include "data/datamodul.h"
 #include "platform/text/cp1254.h"
+#include "platform/text/formats.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
 
@@ -129,9 +130,17 @@ void TFrm_BarkodOku::lookUp(const QString& barcode) {
     // hold, is no slip's barcode: it is not found, like any other unknown barcode.
     constexpr int kBarcodeColumnLength = 20;
     const bool storable = barcode.size() <= kBarcodeColumnLength && cp1254::canEncode(barcode);
-    switch (storable ? Frm_DataModule->markReturned(barcode) : TFrm_DataModule::Lookup::NotFound) {
+    TFrm_DataModule::LookupDetail found;
+    switch (storable ? Frm_DataModule->markReturned(barcode, &found) : TFrm_DataModule::Lookup::NotFound) {
     case TFrm_DataModule::Lookup::NotFound:
         ui::warning(this, QStringLiteral("Barkod Bulunamadı !"));
+        Ed_Barkod->clear();
+        Ed_Barkod->setFocus();
+        return;
+    case TFrm_DataModule::Lookup::Shared:
+        ui::warning(this, QStringLiteral("Bu barkod geri verilmemiş birden çok fişte var: %1. Hiçbiri açılmadı; "
+                                         "emaneti \"Alınan Emanet Listesi\"nden fişini seçerek veriniz.")
+                              .arg(found.sharedBy.join(QStringLiteral(", "))));
         Ed_Barkod->clear();
         Ed_Barkod->setFocus();
         return;
@@ -139,6 +148,17 @@ void TFrm_BarkodOku::lookUp(const QString& barcode) {
         slipNotMarkable();
         return;
     case TFrm_DataModule::Lookup::Found:
+        // A slip handed back already opens for corrections, but never passes for a held one:
+        // a copied ticket must not fetch a second bag or be charged twice unnoticed.
+        if (found.handedBack) {
+            const QString slip = found.slipNumber.isEmpty()
+                                     ? QStringLiteral("Bu fiş")
+                                     : QStringLiteral("%1 numaralı fiş").arg(found.slipNumber);
+            const QString when = found.handedBackAt.isValid()
+                                     ? found.handedBackAt.toString(txt::dateTimeFormat()) + QStringLiteral(" tarihinde")
+                                     : QStringLiteral("daha önce");
+            ui::warning(this, QStringLiteral("%1 %2 geri verildi !").arg(slip, when));
+        }
         BarkodBulundu = 1;
         close();
         return;

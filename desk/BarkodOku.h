@@ -34,7 +34,9 @@ public:
     QPushButton* cxButton2; // "Kapat"
 
     // Enter in Ed_Barkod: looks the barcode up and, when a slip is found, marks it and closes.
-    // Does nothing while the field is empty.
+    // A slip handed back already is marked as well (the return window corrects it), but first a
+    // warning says when it was handed back. A barcode that several held slips carry opens none
+    // and names them. Does nothing while the field is empty.
     void Ed_BarkodEnter();
 
 protected:

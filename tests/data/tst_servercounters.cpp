@@ -84,6 +84,7 @@ private slots:
         again.IBDatabase.open();
         again.startNewSlip();
         again.numberNewSlip(1, 1);
+        QCOMPARE(again.addKind(), TFrm_DataModule::AddKind::Added);
         again.saveSlip();
         QCOMPARE(scalar(params, "SELECT EVRAK_NO FROM EMANET_FISI").toString(), QStringLiteral("000001"));
     }

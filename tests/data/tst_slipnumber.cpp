@@ -1,5 +1,6 @@
 #include "data/datamodul.h"
 #include "data/slipnumber.h"
+#include "platform/text/formats.h"
 #include "tests/support/testdatabases.h"
 
 #include <QtTest>
@@ -12,7 +13,14 @@ class TestSlipNumber : public QObject {
     TestDataFolder m_folder;
     int m_counter = 0;
 
-    QString newDeposit() { return m_folder.createDeposit(QStringLiteral("S%1.FDB").arg(++m_counter)); }
+    // A deposit database with one kind, so that a slip can hold an item.
+    QString newDeposit() {
+        const QString path = m_folder.createDeposit(QStringLiteral("S%1.FDB").arg(++m_counter));
+        fb::Attachment other;
+        other.open(TestDataFolder::params(path));
+        other.executeImmediate(QStringLiteral("INSERT INTO CINSI (ID, EMANET_CINSI) VALUES (1, 'Valiz')"));
+        return path;
+    }
 
     static void exec(fb::Transaction& tr, const QString& sql) {
         fb::Statement st(tr, sql);
@@ -43,12 +51,14 @@ class TestSlipNumber : public QObject {
             dm.IBDatabase.open();
             dm.claimPatienceMs = 300;
         }
-        // "Emanet AL": a new slip, numbered as the intake window numbers it.
+        // "Emanet AL": a new slip, numbered as the intake window numbers it, with one item.
         QString open() {
             dm.startNewSlip();
             dm.numberNewSlip(1, 1);
+            if (dm.addKind() != TFrm_DataModule::AddKind::Added) qWarning("no item added");
             return number();
         }
+        QString barcode() const { return dm.Tbl_Emanet_Fis.value(QStringLiteral("BARKOD")).toString(); }
         QString number() const { return dm.Tbl_Emanet_Fis.value(QStringLiteral("EVRAK_NO")).toString(); }
     };
 
@@ -228,6 +238,45 @@ private slots:
         c.dm.saveSlip();
         QCOMPARE(c.number(), QStringLiteral("000003"));
         QCOMPARE(storedNumbers(path), (QStringList{"000001", "000002", "000003"}));
+    }
+
+    // Two counters give their new slips one barcode: the first save stores it, the second is
+    // refused naming the first slip, also when it comes while the first is still printing. Once
+    // the first slip is handed back, its barcode may be used again.
+    void twoCountersOneBarcode() {
+        const QString path = newDeposit();
+        Counter a(path), b(path);
+        a.open();
+        b.open();
+        b.dm.Tbl_Emanet_Fis.setValue(QStringLiteral("BARKOD"), a.barcode());
+        QString refusal;
+        a.dm.saveSlip([&] {
+            try {
+                b.dm.saveSlip(); // a holds the counter: b waits for it and gives up
+            } catch (const std::exception& e) {
+                refusal = QString::fromUtf8(e.what());
+            }
+        });
+        QVERIFY2(refusal.startsWith(QStringLiteral("Fiş numarası alınamadı")), qPrintable(refusal));
+        QVERIFY_THROWS_EXCEPTION(txt::InputError, b.dm.saveSlip());
+        try {
+            b.dm.saveSlip();
+        } catch (const txt::InputError& e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("000001 numaralı fişte de var")), qPrintable(refusal));
+        QVERIFY(b.dm.slipVisitOpen());
+        QCOMPARE(storedNumbers(path), QStringList{QStringLiteral("000001")});
+        QCOMPARE(committedCounter(path).first.toString(), QStringLiteral("000001"));
+
+        {
+            fb::Attachment other;
+            other.open(TestDataFolder::params(path));
+            other.executeImmediate(QStringLiteral("UPDATE EMANET_FISI SET TESLIMAT = 1, VERIS_TARIH = "
+                                                  "CURRENT_TIMESTAMP WHERE EVRAK_NO = '000001'"));
+        }
+        b.dm.saveSlip();
+        QCOMPARE(storedNumbers(path), (QStringList{"000001", "000002"}));
     }
 
     // A number the operator typed over the one offered stays on the slip; the counter still

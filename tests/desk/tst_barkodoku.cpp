@@ -166,7 +166,12 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         scan(window, barcode);
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-        QCOMPARE(m_hook->count(), 0);
+        if (earlierReturn.isNull())
+            QCOMPARE(m_hook->count(), 0);
+        else // said plainly before the return window opens on it
+            expectMessage(QStringLiteral("%1 numaralı fiş %2 tarihinde geri verildi !")
+                              .arg(slip, 6, 10, QLatin1Char('0'))
+                              .arg(earlierReturn.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         QTRY_VERIFY(window.isNull()); // closed and freed
         QVERIFY(!Frm_BarkodOku);
         QCOMPARE(BarkodBulundu, 1);
@@ -317,6 +322,29 @@ private slots:
         QTRY_VERIFY(window.isNull());
         QCOMPARE(BarkodBulundu, 1);
         QCOMPARE(returnedInUnitOfWork(), (QList<int>{7, 13}));
+    }
+
+    // One barcode on several slips (old data): a held slip is taken before one handed back; of
+    // two held ones neither is handed over, and the message names both.
+    void sharedBarcode() {
+        otherWorkstation({QStringLiteral("UPDATE EMANET_FISI SET BARKOD = :B WHERE ID = 30"),
+                          QStringLiteral("UPDATE EMANET_FISI SET BARKOD = :S WHERE ID IN (41, 42)")},
+                         {{QStringLiteral("B"), barcodeOf(7)}, {QStringLiteral("S"), barcodeOf(40)}});
+        QPointer<TFrm_BarkodOku> window = openWindow();
+        scan(window, barcodeOf(40));
+        expectMessage(QStringLiteral("Bu barkod geri verilmemiş birden çok fişte var: 000040, 000041, 000042. "
+                                     "Hiçbiri açılmadı; emaneti \"Alınan Emanet Listesi\"nden fişini seçerek "
+                                     "veriniz."));
+        QVERIFY(!window.isNull());
+        QVERIFY(window->Ed_Barkod->text().isEmpty());
+        QCOMPARE(BarkodBulundu, 0);
+        QCOMPARE(returnedInUnitOfWork(), QList<int>{7});
+
+        scan(window, barcodeOf(7)); // slip 7 handed back, slip 30 held
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(m_hook->count(), 0);
+        QCOMPARE(m_dm->Tbl_Emanet_Fis.value("ID").toInt(), 30);
+        QCOMPARE(returnedInUnitOfWork(), (QList<int>{7, 30}));
     }
 
     // A refusal of the database while posting: the standard error box, the window stays open,
