@@ -210,9 +210,9 @@ void TFrm_Resim_Cek::done(int result) {
 }
 
 void TFrm_Resim_Cek::storePosition() {
-    // A settings file that cannot be written is reported; the window closes all the same.
-    ui::runCommand(this, [this] {
-        IniFile::writeValue(folders::settingsFile(kIniName), kSection, kKey,
-                            QString::number(ComboBox1->currentIndex()));
+    // A settings file that cannot be written is said once; the window closes all the same.
+    const QString path = folders::settingsFile(kIniName);
+    ui::storeSettings(this, path, [this, &path] {
+        IniFile::writeValue(path, kSection, kKey, QString::number(ComboBox1->currentIndex()));
     });
 }

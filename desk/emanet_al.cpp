@@ -128,7 +128,12 @@ TFrm_Emanet_Al::TFrm_Emanet_Al(QWidget* parent)
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton4Click);
     connect(cxButton7, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton7Click);
     connect(cxButton2, &QPushButton::clicked, this, &TFrm_Emanet_Al::cxButton2Click);
-    connect(cxImage1, &desk::PhotoArea::pictureChanged, this, [] { emanet_al::photoChanged = 1; });
+    connect(cxImage1, &desk::PhotoArea::pictureChanged, this, [this] {
+        emanet_al::photoChanged = 1;
+        // A photograph taken away (also one whose file is gone) takes its file name along at
+        // once; a new one is named when the slip is saved.
+        if (cxImage1->isEmpty()) command([] { Frm_DataModule->setPhotoName(QString()); });
+    });
 
     // Printing reads the slip as the window holds it, typed text included.
     auto printCommand = [this](const std::function<void()>& operation) {

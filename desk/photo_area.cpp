@@ -84,7 +84,9 @@ void PhotoArea::paste() {
 }
 
 void PhotoArea::remove() {
-    if (m_image.isNull()) return;
+    // A note in place of a stored photograph that cannot be shown goes too: the slip then drops
+    // the photo name whose file is gone.
+    if (m_image.isNull() && m_note.isEmpty()) return;
     setImage(QImage());
 }
 
@@ -109,7 +111,7 @@ void PhotoArea::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(QStringLiteral("Kopyala"), this, &PhotoArea::copy)->setEnabled(has);
     menu.addAction(QStringLiteral("Yapıştır"), this, &PhotoArea::paste)
         ->setEnabled(!QApplication::clipboard()->image().isNull());
-    menu.addAction(QStringLiteral("Sil"), this, &PhotoArea::remove)->setEnabled(has);
+    menu.addAction(QStringLiteral("Sil"), this, &PhotoArea::remove)->setEnabled(has || !m_note.isEmpty());
     menu.addSeparator();
     menu.addAction(QStringLiteral("Yükle..."), this, [this] {
         const QString path = QFileDialog::getOpenFileName(

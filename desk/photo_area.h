@@ -28,6 +28,8 @@ public:
     void cut();
     void copy() const;
     void paste();
+    // Empties the area: the picture, or the note shown in place of a stored photograph (a
+    // change either way).
     void remove();
 
 signals:

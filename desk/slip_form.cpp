@@ -9,6 +9,7 @@
 #include "platform/text/ini.h"
 #include "platform/ui/enterastab.h"
 #include "platform/ui/errorbox.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/scancatcher.h"
 #include "shell/folders.h"
 
@@ -599,6 +600,9 @@ void TFrm_Slip_Form::openSlipForm() {
 }
 
 bool TFrm_Slip_Form::command(const std::function<void()>& operation) {
+    // An editor left because one of the window's boxes took the focus starts no command: the
+    // box's own command reads what was typed, and its refusal is shown once.
+    if (ui::boxOpenOver(this)) return false;
     const FieldBinder::Hold hold(m_binder);
     bool refused = false;
     const bool done = ui::runCommand(this, [this, &operation, &refused] {
@@ -636,13 +640,12 @@ void TFrm_Slip_Form::closeEvent(QCloseEvent* event) {
 void TFrm_Slip_Form::closingSteps() {
     if (m_closingDone) return;
     m_closingDone = true;
-    // The box's state is kept even when the file cannot be written; the window closes all the same.
-    try {
-        IniFile::writeValue(folders::settingsFile(m_printIni), QStringLiteral("Yazdir"),
-                            QStringLiteral("Yazdir"),
+    // A file that cannot be written is said once; the window closes all the same.
+    const QString printIni = folders::settingsFile(m_printIni);
+    ui::storeSettings(this, printIni, [this, &printIni] {
+        IniFile::writeValue(printIni, QStringLiteral("Yazdir"), QStringLiteral("Yazdir"),
                             cb1->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-    } catch (...) {
-    }
+    });
     m_binder->disconnect();
     disconnect(&slip(), nullptr, this, nullptr);
     Frm_DataModule->endSlipVisit();

@@ -402,7 +402,7 @@ void TFrm_Liste::done(int result) {
     if (!m_closing) {
         m_closing = true;
         cxGrid1->clearFilters();
-        ui::runCommand(this, [this] {
+        ui::storeSettings(this, layoutPath(), [this] {
             if (!shiftHeld()) grid::storeLayout(cxGrid1, layoutPath());
         });
         m_list.close();

@@ -3,6 +3,9 @@
 #include "platform/text/formats.h"
 #include "platform/ui/messages.h"
 
+#include <QFileInfo>
+#include <QSet>
+
 #include <new>
 
 namespace ui {
@@ -18,6 +21,8 @@ QString errorText(const std::exception& error) {
 }
 
 bool runCommand(QWidget* parent, const std::function<void()>& command) {
+    // Started by one of the window's own boxes taking the focus: not a command of the user's.
+    if (boxOpenOver(parent)) return false;
     QString text;
     try {
         command();
@@ -34,6 +39,26 @@ bool runCommand(QWidget* parent, const std::function<void()>& command) {
     // Shown after the handler has unwound, so that the box never opens inside a half-done step.
     showError(parent, text);
     return false;
+}
+
+void storeSettings(QWidget* parent, const QString& path, const std::function<void()>& write) {
+    static QSet<QString> told; // the files already said to be unwritable, with the reason
+    QString text;
+    try {
+        write();
+        return;
+    } catch (const std::exception& error) {
+        text = errorText(error);
+    } catch (...) {
+        text = QStringLiteral("Bilinmeyen bir hata oluştu.");
+    }
+    const QString key = QFileInfo(path).absoluteFilePath() + u'\n' + text;
+    if (told.contains(key)) return;
+    told.insert(key);
+    warning(parent, QStringLiteral("Pencerenin ayarları kaydedilemedi; bir sonraki açılışta önceki ayarlar "
+                                   "geçerli olur. Bu uyarı, program kapanana dek bu dosya için yeniden "
+                                   "gösterilmez.\n\n%1")
+                        .arg(text));
 }
 
 } // namespace ui

@@ -15,6 +15,24 @@ namespace {
 
 MessageHook* g_hook = nullptr;
 
+// The windows over which a box is open now, innermost last.
+QList<QPointer<QWidget>>& openBoxWindows() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// Marks a box open over a window while it lives.
+class OpenBox {
+public:
+    explicit OpenBox(QWidget* parent) {
+        QWidget* over = parent ? parent->window() : QApplication::activeWindow();
+        openBoxWindows().append(over);
+    }
+    ~OpenBox() { openBoxWindows().removeLast(); }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+
 constexpr MessageButton kButtonOrder[] = {MessageButton::Yes, MessageButton::No, MessageButton::Ok,
                                           MessageButton::Cancel};
 
@@ -115,8 +133,17 @@ MessageButton ask(QWidget* parent, const QString& text, const QString& caption, 
                                : firstOf(buttons, {MessageButton::Yes, MessageButton::No, MessageButton::Ok,
                                                    MessageButton::Cancel});
     record.parent = parent;
+    const OpenBox open(parent);
     if (MessageHook* hook = MessageHook::current()) return hook->answer(std::move(record));
     return showBox(record);
+}
+
+bool boxOpenOver(const QWidget* widget) {
+    if (!widget) return false;
+    const QWidget* window = widget->window();
+    for (const QPointer<QWidget>& over : openBoxWindows())
+        if (over && over.data() == window) return true;
+    return false;
 }
 
 void warning(QWidget* parent, const QString& text) {
@@ -160,6 +187,8 @@ MessageHook* MessageHook::current() {
 }
 
 MessageButton MessageHook::answer(MessageRecord record) {
+    QPointer<QWidget> hadFocus = m_takesFocus ? QApplication::focusWidget() : nullptr;
+    if (hadFocus) hadFocus->clearFocus();
     MessageButton button = record.defaultButton;
     if (!m_script.empty()) {
         button = m_script.front();
@@ -169,6 +198,7 @@ MessageButton MessageHook::answer(MessageRecord record) {
     }
     record.answer = button;
     m_records.append(std::move(record));
+    if (hadFocus) hadFocus->setFocus(Qt::ActiveWindowFocusReason);
     return button;
 }
 

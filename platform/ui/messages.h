@@ -59,6 +59,12 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption, Mess
 // A plain box captioned with the application title, no icon, "Tamam".
 void plain(QWidget* parent, const QString& text);
 
+// Whether a message box asked for over `widget`'s window is open now (or being answered by a
+// hook). A command that starts then was started by the box itself: the box took the focus from
+// an editor, and leaving the editor runs a command. Such commands are not run, so that one
+// refusal shows one box.
+bool boxOpenOver(const QWidget* widget);
+
 // Answers and records every box while it exists; boxes are not shown. Hooks nest: the newest
 // one answers, and the one before it is back in place when it is destroyed.
 //
@@ -76,6 +82,9 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // Queues the answer for the next box; several calls script several boxes in order.
     void answerNext(MessageButton button) { m_script.push_back(button); }
+    // Makes every box take the keyboard focus while it is answered, as a shown box does: the
+    // widget that had the focus loses it, and gets it back once the box is answered.
+    void setTakesFocus(bool takes) { m_takesFocus = takes; }
 
     const QList<MessageRecord>& records() const { return m_records; }
     int count() const { return int(m_records.size()); }
@@ -92,6 +101,7 @@ private:
     std::deque<MessageButton> m_script;
     QList<MessageRecord> m_records;
     MessageHook* m_previous = nullptr;
+    bool m_takesFocus = false;
 };
 
 } // namespace ui

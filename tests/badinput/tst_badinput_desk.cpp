@@ -96,6 +96,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, says);
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QVERIFY(DeskFixture::addItem(w));
         const qint64 id = slip().value(QStringLiteral("ID")).toLongLong();
         QTest::keyClicks(w->cxDBTextEdit8, QStringLiteral("A-1")); // a good value beside the bad one
         QWidget* target = w->findChild<QWidget*>(editor);
@@ -275,6 +276,7 @@ private slots:
             if (!disk->isMounted()) QSKIP("a small tmpfs cannot be mounted here");
         }
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QVERIFY(DeskFixture::addItem(w));
         const qint64 id = slip().value(QStringLiteral("ID")).toLongLong();
         const QString name = QStringLiteral("%1_%2.jpg").arg(m_desk->companyId()).arg(id);
         w->cxImage1->setImage(noisyPicture());

@@ -85,6 +85,7 @@ private slots:
         const QString path = rapor() + QStringLiteral("/Barkod.fr3");
         QVERIFY(badinput::writeFile(path, content));
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QVERIFY(DeskFixture::addItem(w));
         const QVariantMap id{
             {QStringLiteral("ID"), Frm_DataModule->Tbl_Emanet_Fis.value(QStringLiteral("ID"))}};
         w->cb1->setChecked(true);

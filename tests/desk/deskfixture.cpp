@@ -9,6 +9,7 @@
 #include "shell/folders.h"
 
 #include <QAbstractItemModel>
+#include <QPushButton>
 
 namespace {
 
@@ -148,6 +149,12 @@ TFrm_Emanet_Ver* DeskFixture::openReturn(qint64 slipId, const QDateTime& returne
     auto* window = new TFrm_Emanet_Ver;
     window->show();
     return window;
+}
+
+bool DeskFixture::addItem(TFrm_Emanet_Al* window, const QString& kind) {
+    if (!select(window->cxGrid3, kind)) return false;
+    window->bt_ekle->click();
+    return true;
 }
 
 bool DeskFixture::select(desk::DeskGrid* grid, const QString& text) {

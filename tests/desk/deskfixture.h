@@ -48,6 +48,9 @@ public:
 
     // Selects the row showing `text` in a desk grid (and so its dataset row); false when none does.
     static bool select(desk::DeskGrid* grid, const QString& text);
+    // Adds one item of `kind` in the intake window with "Emanet Ekle >>": a slip is saved with
+    // at least one item.
+    static bool addItem(TFrm_Emanet_Al* window, const QString& kind = QStringLiteral("Valiz"));
 
 private:
     std::unique_ptr<TestData> m_data;

@@ -107,7 +107,10 @@ private slots:
 
         // An intake through "Emanet AL" and "Kaydet".
         whenShown([] { return Frm_Emanet_Al; },
-                  [](QWidget*) { QTest::mouseClick(Frm_Emanet_Al->cxButton7, Qt::LeftButton); });
+                  [](QWidget*) {
+                      DeskFixture::addItem(Frm_Emanet_Al);
+                      QTest::mouseClick(Frm_Emanet_Al->cxButton7, Qt::LeftButton);
+                  });
         QTest::mouseClick(m_main->cxButton1, Qt::LeftButton);
         QCOMPARE(m_hook->count(), 0);
         QCOMPARE(shownFigures(), QStringLiteral("Emanette: 3 / Günü Geçmiş: 1"));

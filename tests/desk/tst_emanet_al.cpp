@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QLabel>
@@ -366,6 +367,7 @@ private slots:
         QVERIFY(picture.save(source));
 
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        add(w, QStringLiteral("Valiz"));
         QCOMPARE(emanet_al::photoChanged, 0);
         QVERIFY(w->cxImage1->loadFromFile(source));
         QCOMPARE(emanet_al::photoChanged, 1);
@@ -430,6 +432,7 @@ private slots:
         TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
         QCOMPARE(w->cxDBTextEdit10->text(), QStringLiteral("Zeynep Kaya"));
         QVERIFY(!w->cxDBTextEdit10->isReadOnly());
+        add(w, QStringLiteral("Valiz"));
         const QVariantMap id{{QStringLiteral("ID"), slip().value(QStringLiteral("ID"))}};
         w->cxDBTextEdit10->selectAll();
         QTest::keyClicks(w->cxDBTextEdit10, QStringLiteral("Ali Veli"));
@@ -519,6 +522,9 @@ private slots:
         QPointer<TFrm_Emanet_Al> window(w);
         add(w, QStringLiteral("Valiz"));
         m_hook->clear();
+        // The box takes the focus from the amount, as a shown box does: leaving the field must
+        // not refuse the same text a second time.
+        m_hook->setTakesFocus(true);
         w->cxDBTextEdit7->setFocus();
         QTest::keyClicks(w->cxDBTextEdit7, typed);
         QTest::mouseClick(w->cxButton7, Qt::LeftButton);
@@ -582,6 +588,146 @@ private slots:
         QCOMPARE(slip().value(QStringLiteral("TAHMINI_TESLIM")).toDateTime(), typed);
         QVERIFY(!shownLines().contains(QStringLiteral("Çanta")));
         QVERIFY(finish(w, w->cxButton2));
+    }
+
+    // What a slip may not hold is refused at "Kaydet" (or on leaving the field), once, naming the
+    // fields: nothing is stored, the counter is not moved, the window stays open with what was
+    // typed.
+    void slipRefusals_data() {
+        QTest::addColumn<QString>("kind");     // item added first, empty: none
+        QTest::addColumn<QString>("amount");   // typed into "ALINAN ÜCRET:", empty: nothing
+        QTest::addColumn<int>("returnMinutes"); // expected return typed this far from the intake
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no item") << "" << "" << 60 << "Fişte hiç emanet yok.";
+        QTest::newRow("amount below zero") << "Valiz" << "-50" << 60
+                                           << "\"ALINAN ÜCRET\" alanına eksi bir tutar (-50,00) yazılamaz.";
+        QTest::newRow("return before intake")
+            << "Valiz" << "" << -24 * 60 << "\"Geri Alış Tarih/Saat\" (%1), \"Alış Tarih/Saat\" (%2)";
+    }
+    void slipRefusals() {
+        QFETCH(QString, kind);
+        QFETCH(QString, amount);
+        QFETCH(int, returnMinutes);
+        QFETCH(QString, message);
+        const QVariant before = m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI"));
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QPointer<TFrm_Emanet_Al> window(w);
+        if (!kind.isEmpty()) add(w, kind);
+        const QDateTime intake = slip().value(QStringLiteral("ALIS_TARIH")).toDateTime();
+        const QDateTime typed =
+            QDateTime(intake.date(), QTime(intake.time().hour(), intake.time().minute())).addSecs(returnMinutes * 60);
+        m_hook->clear();
+        m_hook->setTakesFocus(true);
+        w->cxDBDateEdit2->setFocus();
+        w->cxDBDateEdit2->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(w->cxDBDateEdit2, typed.toString(QStringLiteral("ddMMyyyyHHmm")));
+        if (!amount.isEmpty()) {
+            w->cxDBTextEdit7->setFocus();
+            QTest::keyClicks(w->cxDBTextEdit7, amount);
+        }
+        QTest::mouseClick(w->cxButton7, Qt::LeftButton);
+
+        QCOMPARE(m_hook->count(), 1);
+        const QString expected =
+            message.contains(QStringLiteral("%1"))
+                ? message.arg(typed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                              intake.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                : message;
+        QVERIFY2(m_hook->last().text.startsWith(expected), qPrintable(m_hook->last().text));
+        QCOMPARE(m_hook->last().caption, QStringLiteral("Uyarı"));
+        QVERIFY(!window.isNull());
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")), before);
+        QCOMPARE(fisNo().toString(), QStringLiteral("000041"));
+        QCOMPARE(w->cxDBDateEdit2->text(), typed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        if (!amount.isEmpty()) QCOMPARE(w->cxDBTextEdit7->text(), QStringLiteral("-50,00"));
+        QVERIFY(finish(w, w->cxButton2));
+    }
+
+    // A barcode that a held slip carries is refused at "Kaydet", naming that slip; one of a slip
+    // handed back already may be used again.
+    void barcodeOfAnotherSlip_data() {
+        QTest::addColumn<bool>("otherHeld");
+        QTest::newRow("held slip") << true;
+        QTest::newRow("slip handed back") << false;
+    }
+    void barcodeOfAnotherSlip() {
+        QFETCH(bool, otherHeld);
+        const QDateTime intake = QDateTime::currentDateTime().addDays(-1);
+        const qint64 other = m_desk->heldSlip(intake, {{QStringLiteral("Koli"), 1}}, {},
+                                              otherHeld ? QVariant() : QVariant(intake.addSecs(3600)));
+        const QVariantMap key{{QStringLiteral("ID"), other}};
+        const QString barcode =
+            m_desk->scalar(QStringLiteral("SELECT BARKOD FROM EMANET_FISI WHERE ID = :ID"), key).toString();
+        const QVariant before = m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI"));
+
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        QPointer<TFrm_Emanet_Al> window(w);
+        add(w, QStringLiteral("Valiz"));
+        m_hook->clear();
+        w->ed1->selectAll();
+        QTest::keyClicks(w->ed1, barcode);
+        QTest::mouseClick(w->cxButton7, Qt::LeftButton);
+        if (!otherHeld) {
+            QVERIFY(QTest::qWaitFor([&] { return window.isNull(); }));
+            QCOMPARE(m_hook->count(), 0);
+            QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE BARKOD = :B"),
+                                    {{QStringLiteral("B"), barcode}})
+                         .toInt(),
+                     2);
+            return;
+        }
+        QCOMPARE(m_hook->count(), 1);
+        QVERIFY2(m_hook->last().text.startsWith(QStringLiteral("\"Barkod Kodu\" %1, henüz geri verilmemiş T%2 "
+                                                               "numaralı fişte de var.")
+                                                    .arg(barcode)
+                                                    .arg(other)),
+                 qPrintable(m_hook->last().text));
+        QVERIFY(!window.isNull());
+        QCOMPARE(w->ed1->text(), barcode);
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")), before);
+        QCOMPARE(fisNo().toString(), QStringLiteral("000041"));
+        // A new barcode, and the same visit saves.
+        QTest::mouseClick(w->cxButton10, Qt::LeftButton);
+        QVERIFY(w->ed1->text() != barcode);
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(fisNo().toString(), QStringLiteral("000042"));
+    }
+
+    // A photo name whose file is gone shows a note in the photo area; Delete there drops the name,
+    // and "Kaydet" stores the slip without it.
+    void photoFileGone() {
+        const qint64 id = m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-3600), {{QStringLiteral("Valiz"), 1}});
+        const QVariantMap key{{QStringLiteral("ID"), id}};
+        m_desk->exec(QStringLiteral("UPDATE EMANET_FISI SET RESIM = 'yok_1.jpg' WHERE ID = :ID"), key);
+        TFrm_Emanet_Al* w = DeskFixture::openForChange(id);
+        QVERIFY(w);
+        QVERIFY(w->cxImage1->isEmpty());
+        QVERIFY(w->cxImage1->note().contains(QStringLiteral("bulunamadı")));
+        QCOMPARE(w->cxDBTextEdit11->text(), QStringLiteral("yok_1.jpg"));
+        w->cxPageControl1->setCurrentIndex(2);
+        w->cxImage1->setFocus();
+        QTest::keyClick(w->cxImage1, Qt::Key_Delete);
+        QVERIFY(w->cxImage1->note().isEmpty());
+        QCOMPARE(w->cxDBTextEdit11->text(), QString());
+        QVERIFY(finish(w, w->cxButton7));
+        QCOMPARE(m_hook->count(), 0);
+        QVERIFY(m_desk->scalar(QStringLiteral("SELECT RESIM FROM EMANET_FISI WHERE ID = :ID"), key).isNull());
+    }
+
+    // A print-on-save file that cannot be written when the window closes is said once in the
+    // run, with a warning naming it; the window closes all the same.
+    void unwritableSettingsSaidOnce() {
+        const QString ini = folders::settingsFile(QStringLiteral("BYazdir.ini"));
+        for (int visit = 0; visit < 2; ++visit) {
+            TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+            QVERIFY(QDir().mkpath(ini)); // a folder in the file's place, made while the window is open
+            QVERIFY(finish(w, w->cxButton2));
+            QVERIFY(QDir().rmdir(ini));
+        }
+        QCOMPARE(m_hook->count(), 1);
+        QCOMPARE(m_hook->last().caption, QStringLiteral("Uyarı"));
+        QCOMPARE(m_hook->last().icon, MessageIcon::Warning);
+        QVERIFY2(m_hook->last().text.contains(QStringLiteral("BYazdir.ini")), qPrintable(m_hook->last().text));
     }
 
     // "Kaydet" with the print-on-save box ticked prints the slip and the label before the slip is
