@@ -58,6 +58,7 @@ void TFrm_Cinsi::execute(QWidget* parent) {
 
 void TFrm_Cinsi::cxButton3Click() {
     ui::runCommand(this, [this] {
+        if (!cxGrid1->commitEdit()) return;
         definitions::addKind(*Frm_DataModule);
         cxGrid1->focusCurrent(kNameColumn);
     });
@@ -85,7 +86,8 @@ void TFrm_Cinsi::cxButton4Click() {
 
 void TFrm_Cinsi::cxButton1Click() {
     ui::runCommand(this, [this] {
-        cxGrid1->commitEdit();
+        // A refused cell keeps the window open: nothing is stored while its text waits.
+        if (!cxGrid1->commitEdit()) return;
         definitions::saveDefinitions(*Frm_DataModule, Frm_DataModule->Tbl_Cinsi);
         finish();
     });

@@ -133,7 +133,13 @@ QWidget* DefinitionDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         editor = line;
     }
     editor->setAccessibleName(column.caption);
+    m_editor = editor;
     return editor;
+}
+
+void DefinitionDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (m_editor == editor) m_editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void DefinitionDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -149,18 +155,44 @@ void DefinitionDelegate::setEditorData(QWidget* editor, const QModelIndex& index
             if (combo->itemData(i).toLongLong() == value.toLongLong()) found = i;
         combo->setCurrentIndex(found);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        // A number is edited in the form it is shown in, without the trailing blank.
-        const QString text = column.kind == GridColumn::Kind::Number
+        // A refused text stays in its cell until it is mended; a number is edited in the form it
+        // is shown in, without the trailing blank.
+        const QString text = m_refusedCell.isValid() && source == QModelIndex(m_refusedCell) ? m_refusedText
+                             : column.kind == GridColumn::Kind::Number
                                  ? txt::formatValue(value, column.format).trimmed()
                                  : (value.isNull() ? QString() : value.toString());
         if (line->text() != text) line->setText(text);
     }
 }
 
+void DefinitionDelegate::forgetRefusal() {
+    m_refusedCell = QPersistentModelIndex();
+    m_refusedText.clear();
+}
+
+void DefinitionDelegate::refuse(QWidget* editor, const QModelIndex& source, const QString& text,
+                                const QString& message) const {
+    m_refusedCell = source;
+    m_refusedText = text;
+    ui::warning(editor->window(), message);
+    emit const_cast<DefinitionDelegate*>(this)->refused();
+}
+
 void DefinitionDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                       const QModelIndex& index) const {
     const QModelIndex source =
         model == m_model ? index : qobject_cast<QSortFilterProxyModel*>(model)->mapToSource(index);
+    if (m_refusedCell.isValid() && source == QModelIndex(m_refusedCell)) {
+        // The refusal's own box took the focus from the editor: that is no new entry.
+        if (ui::boxOpenOver(editor)) return;
+        // The same text left again (a click on a button, Enter once more) was refused and said
+        // so already: the cell only gets its editor back.
+        const auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && line->text() == m_refusedText) {
+            emit const_cast<DefinitionDelegate*>(this)->refused();
+            return;
+        }
+    }
     const GridColumn& column = m_model->gridColumn(source.column());
     QWidget* window = editor->window();
     QVariant value;
@@ -174,10 +206,15 @@ void DefinitionDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
                 const int scale = d->hasField(column.field) ? d->field(column.field).scale : 0;
                 const std::optional<txt::Decimal> number = txt::parseDecimal(text, scale);
                 if (!number) {
-                    ui::warning(window, QStringLiteral("%1: \"%2\" okunabilen bir sayı değil.\n"
-                                                       "Sayıyı 1.234,50 biçiminde yazınız.")
-                                            .arg(column.caption, text.trimmed()));
-                    setEditorData(editor, index);
+                    refuse(editor, source, text,
+                           QStringLiteral("%1: \"%2\" okunabilen bir sayı değil.\nSayıyı 1.234,50 biçiminde yazınız.")
+                               .arg(column.caption, text.trimmed()));
+                    return;
+                }
+                if (column.maximum && (*column.maximum < *number || *number < txt::Decimal(0, 0) - *column.maximum)) {
+                    refuse(editor, source, text,
+                           QStringLiteral("%1: \"%2\" çok büyük. Bu alana en çok %3 yazılabilir.")
+                               .arg(column.caption, text.trimmed(), txt::formatDecimal(*column.maximum)));
                     return;
                 }
                 value = QVariant::fromValue(*number);
@@ -191,13 +228,14 @@ void DefinitionDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
                               .arg(length)
                               .arg(text.size());
             if (!refusal.isEmpty()) {
-                ui::warning(window, QStringLiteral("%1: %2").arg(column.caption, refusal));
-                setEditorData(editor, index);
+                refuse(editor, source, text, QStringLiteral("%1: %2").arg(column.caption, refusal));
                 return;
             }
             value = text.isEmpty() ? QVariant() : QVariant(text);
         }
     }
+    if (m_refusedCell.isValid() && source == QModelIndex(m_refusedCell))
+        const_cast<DefinitionDelegate*>(this)->forgetRefusal(); // mended
     ui::runCommand(window, [&] { m_model->setData(source, value); });
 }
 
@@ -205,12 +243,17 @@ bool DefinitionDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter goes to the next cell, as Tab does.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab ||
+            key->key() == Qt::Key_Backtab) {
+            // Enter goes to the next cell, as Tab does; a refused text keeps the cell.
+            const bool back = key->key() == Qt::Key_Backtab;
             emit commitData(editor);
-            emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+            if (m_refusedCell.isValid()) return true;
+            emit closeEditor(editor, back ? QAbstractItemDelegate::EditPreviousItem
+                                          : QAbstractItemDelegate::EditNextItem);
             return true;
         }
+        if (key->key() == Qt::Key_Escape) forgetRefusal(); // the cell's text is dropped
         // The grid's own row keys reach the grid although a cell editor is open.
         if (key->key() == Qt::Key_Insert ||
             (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier))) {
@@ -234,7 +277,11 @@ DefinitionGrid::DefinitionGrid(Dataset* dataset, const QList<GridColumn>& column
 
     m_view = new QTableView(this);
     m_view->setModel(m_proxy);
-    m_view->setItemDelegate(new DefinitionDelegate(m_model, m_view));
+    m_delegate = new DefinitionDelegate(m_model, m_view);
+    m_view->setItemDelegate(m_delegate);
+    // A refused cell opens again with its text once the editor that held it has closed.
+    connect(m_delegate, &DefinitionDelegate::refused, this, &DefinitionGrid::returnToRefusedCell,
+            Qt::QueuedConnection);
     m_view->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -310,10 +357,53 @@ QString DefinitionGrid::cellText(int datasetRow, int column) const {
     return m_model->data(m_model->index(datasetRow, column), Qt::DisplayRole).toString();
 }
 
-void DefinitionGrid::commitEdit() {
+bool DefinitionGrid::commitEdit() {
+    QWidget* focus = QApplication::focusWidget();
+    const bool editing = focus && m_view->viewport()->isAncestorOf(focus);
+    const QModelIndex refused = m_delegate->refusedCell();
+    if (refused.isValid()) {
+        // Refused earlier and said so then: unless the text has been changed since, the cell
+        // only gets the focus back, with no second message.
+        const auto* line = qobject_cast<QLineEdit*>(focus);
+        const bool sameText = editing && line && m_proxy->mapToSource(m_view->currentIndex()) == refused &&
+                              line->text() == m_delegate->refusedText();
+        if (!editing || sameText) {
+            returnToRefusedCell();
+            return false;
+        }
+    }
     // The open editor hands its text over when it loses the focus.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && m_view->viewport()->isAncestorOf(focus)) m_view->setFocus(Qt::OtherFocusReason);
+    if (editing) m_view->setFocus(Qt::OtherFocusReason);
+    if (m_delegate->refusedCell().isValid()) {
+        returnToRefusedCell();
+        return false;
+    }
+    return true;
+}
+
+void DefinitionGrid::returnToRefusedCell() {
+    const QModelIndex source = m_delegate->refusedCell();
+    if (!source.isValid()) return;
+    const QModelIndex cell = m_proxy->mapFromSource(source);
+    if (!cell.isValid()) return;
+    QWidget* editor = m_delegate->openEditor();
+    if (!editor || m_view->currentIndex() != cell) {
+        m_view->setFocus(Qt::OtherFocusReason);
+        m_view->scrollTo(cell);
+        if (m_view->currentIndex() != cell) {
+            // The dataset moves there when the mended text is written.
+            m_following = true;
+            m_view->setCurrentIndex(cell); // opens the cell's editor
+            m_following = false;
+        }
+        if (!m_delegate->openEditor()) m_view->edit(cell);
+        editor = m_delegate->openEditor();
+    }
+    if (!editor) return;
+    // The editor shows the refused text, whole, ready to be mended.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (line->text() != m_delegate->refusedText()) line->setText(m_delegate->refusedText());
+    editor->setFocus(Qt::OtherFocusReason);
 }
 
 void DefinitionGrid::focusCurrent(int column) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/dataset/datasetmodel.h"
+#include "platform/text/decimal.h"
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QSortFilterProxyModel;
@@ -39,6 +42,9 @@ struct GridColumn {
     QString format{};  // display pattern of a Number column, e.g. ",0.00 ;-,0.00 "
     Choices choices{}; // the drop-down of a Choice column
     bool hidden = false;
+    // The largest amount a Number column takes (its opposite is the smallest); none: what the
+    // column's own type holds.
+    std::optional<txt::Decimal> maximum{};
 };
 
 // The dataset seen by a definition grid: editable in place, a Choice column shows its caption.
@@ -80,8 +86,14 @@ public:
     // deletes the current row through `remove`. Off by default.
     void setRowKeys(std::function<void()> add, std::function<void()> remove);
 
-    // Hands the text of an open cell editor to the dataset (before a command runs).
-    void commitEdit();
+    // Hands the text of an open cell editor to the dataset (before a command runs). False when
+    // a cell's text is refused (now, with its message, or earlier, whose message was shown
+    // then): the cell's editor is open again with the refused text and has the focus, and the
+    // command must stop.
+    bool commitEdit();
+    // Opens the refused cell's editor again with the text that was refused and gives it the
+    // focus; nothing when no cell is refused.
+    void returnToRefusedCell();
     // Makes the dataset's current row current in the grid, on `column`, with its editor open.
     void focusCurrent(int column);
     // The grid row showing the dataset's row `datasetRow`; -1 when none does.
@@ -101,6 +113,7 @@ private:
 
     Dataset* m_dataset;
     EditableDatasetModel* m_model;
+    class DefinitionDelegate* m_delegate;
     QSortFilterProxyModel* m_proxy;
     QTableView* m_view;
     QWidget* m_footerStrip;
@@ -113,11 +126,27 @@ private:
 
 // The cell editors of a definition grid: a line edit for Text and Number columns, a drop-down
 // for Choice columns. Values are checked before they reach the dataset; a refused value shows
-// a message, and the cell keeps what it held.
+// a message once, nothing of it reaches the dataset, and the cell keeps the refused text until
+// it is mended or dropped with Esc.
 class DefinitionDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     DefinitionDelegate(EditableDatasetModel* model, QObject* parent);
+
+    // The cell (of the model) whose text was refused last, and that text; an invalid index
+    // when no cell is refused now.
+    QModelIndex refusedCell() const { return m_refusedCell; }
+    QString refusedText() const { return m_refusedText; }
+    void forgetRefusal();
+    // The cell editor open now, or null.
+    QWidget* openEditor() const { return m_editor; }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+signals:
+    // A cell's text was refused and its message shown; its editor has to open again.
+    void refused();
+
+public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -127,7 +156,13 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    // Shows `message` unless this very text of this cell was refused already, and keeps both.
+    void refuse(QWidget* editor, const QModelIndex& source, const QString& text, const QString& message) const;
+
     EditableDatasetModel* m_model;
+    mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_refusedCell;
+    mutable QString m_refusedText;
 };
 
 } // namespace definitions

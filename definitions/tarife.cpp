@@ -15,6 +15,9 @@ namespace {
 
 using definitions::GridColumn;
 constexpr int kKindColumn = 0;
+// The largest tariff amount a slip line can be priced with: its unit price keeps four decimals
+// in a 64-bit number (922.337.203.685.477,5807).
+constexpr txt::Decimal kLargestAmount(92233720368547758, 2);
 
 // The kinds of the lookup dataset, as the kind column lists them.
 QList<definitions::Choice> kindChoices() {
@@ -62,7 +65,8 @@ TFrm_Tarife::TFrm_Tarife(QWidget* parent)
                                                 .caption = QStringLiteral("Tarife Tutarı"),
                                                 .kind = GridColumn::Kind::Number,
                                                 .width = 100,
-                                                .format = QStringLiteral(",0.00 ;-,0.00 ")}},
+                                                .format = QStringLiteral(",0.00 ;-,0.00 "),
+                                                .maximum = kLargestAmount}},
                                               this);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->view()->setAccessibleName(QStringLiteral("Emanet Tarifeleri"));
@@ -98,7 +102,7 @@ void TFrm_Tarife::execute(QWidget* parent) {
 
 void TFrm_Tarife::cxButton3Click() {
     ui::runCommand(this, [this] {
-        cxGrid2->commitEdit();
+        if (!cxGrid2->commitEdit()) return;
         definitions::addTariff(*Frm_DataModule);
         cxGrid2->focusCurrent(kKindColumn);
     });
@@ -129,7 +133,8 @@ void TFrm_Tarife::gridDelete() {
 
 void TFrm_Tarife::cxButton1Click() {
     ui::runCommand(this, [this] {
-        cxGrid2->commitEdit();
+        // A refused cell keeps the window open: nothing is stored while its text waits.
+        if (!cxGrid2->commitEdit()) return;
         definitions::saveDefinitions(*Frm_DataModule, Frm_DataModule->Tbl_Tarife);
         finish();
     });

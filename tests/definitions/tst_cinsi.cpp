@@ -135,22 +135,45 @@ private slots:
         QVERIFY(finish(w, w->cxButton2));
     }
 
-    // A name with a character Windows-1254 has no byte for is refused at once; the row keeps
-    // its earlier name.
-    void nameOutsideTheCodePageIsRefused() {
+    // A name with a character Windows-1254 has no byte for, or longer than the column, is
+    // refused once; "Kaydet" keeps the window open with the refused name in its cell and the
+    // focus on it, and stores nothing. Enter on the mended name takes it.
+    void refusedNameKeepsTheWindow_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("outside the code page") << QStringLiteral("Koli ☂");
+        QTest::newRow("101 characters") << QString(101, u'K');
+    }
+    void refusedNameKeepsTheWindow() {
+        QFETCH(QString, typed);
         TFrm_Cinsi* w = open();
+        m_hook->setTakesFocus(true); // boxes take the focus as shown ones do
         QVERIFY(select(w, QStringLiteral("Koli")));
         QTableView* view = w->cxGrid1->view();
         view->edit(view->currentIndex());
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
-        editor->setText(QStringLiteral("Koli ☂"));
-        DefFixture::click(w->cxButton1);
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return); // refused on Enter: one message
         QCOMPARE(m_hook->count(), 1);
         QCOMPARE(m_hook->last().caption, QStringLiteral("Uyarı"));
         QVERIFY(m_hook->last().text.startsWith(QStringLiteral("Emanet Cinsi: ")));
-        QTRY_VERIFY_WITH_TIMEOUT(!Frm_Cinsi, 2000);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), typed);
+
+        DefFixture::click(w->cxButton1); // "Kaydet": the cell waits, no second message
+        QTest::qWait(20);
+        QVERIFY(Frm_Cinsi);
+        QCOMPARE(m_hook->count(), 1);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QCOMPARE(editor->text(), typed);
         QVERIFY(m_fixture->kindId(QStringLiteral("Koli")).isValid());
+
+        editor->setText(QStringLiteral("Koli Büyük"));
+        QVERIFY(DefFixture::clickToClose(w, w->cxButton1));
+        QCOMPARE(m_hook->count(), 1);
+        QVERIFY(m_fixture->kindId(QStringLiteral("Koli Büyük")).isValid());
+        m_fixture->exec(QStringLiteral("UPDATE CINSI SET EMANET_CINSI = 'Koli' WHERE EMANET_CINSI = 'Koli Büyük'"));
     }
 };
 

@@ -129,33 +129,72 @@ private slots:
         QCOMPARE(tariffCount(), 3);
     }
 
-    // An amount or a band bound that is no number is refused with a message; the cell keeps its
-    // value and nothing is written.
-    void unreadableNumbersAreRefused_data() {
+    // An amount or a band bound that is no number, or an amount no slip line could be priced
+    // with, is refused once, naming the field; "Kaydet" keeps the window open with the refused
+    // text in its cell and the focus on it, and nothing of the row is stored.
+    void refusedCellKeepsTheWindow_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("amount with a dot as decimal point") << int(Amount) << "12.5";
-        QTest::newRow("amount in letters") << int(Amount) << "on iki";
-        QTest::newRow("band bound") << int(To) << "3x";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount with a dot as decimal point") << int(Amount) << "12.5" << "okunabilen bir sayı değil";
+        QTest::newRow("amount in letters") << int(Amount) << "on iki" << "okunabilen bir sayı değil";
+        QTest::newRow("band bound") << int(To) << "3x" << "okunabilen bir sayı değil";
+        QTest::newRow("amount of 1e15") << int(Amount) << "1000000000000000"
+                                        << "Bu alana en çok 922.337.203.685.477,58 yazılabilir.";
     }
-    void unreadableNumbersAreRefused() {
+    void refusedCellKeepsTheWindow() {
         QFETCH(int, column);
         QFETCH(QString, typed);
+        QFETCH(QString, message);
         TFrm_Tarife* w = open();
+        m_hook->setTakesFocus(true); // boxes take the focus as shown ones do
+        QWidget* from = editCell(w, QStringLiteral("Valiz"), From);
+        QVERIFY(qobject_cast<QLineEdit*>(from));
+        QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(from, QStringLiteral("2"));
         QWidget* editor = editCell(w, QStringLiteral("Valiz"), column);
         QVERIFY(qobject_cast<QLineEdit*>(editor));
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, typed);
-        QVERIFY(DefFixture::clickToClose(w, w->cxButton1));
+        DefFixture::click(w->cxButton1);
+        QTest::qWait(20);
+        QVERIFY(Frm_Tarife);
         QCOMPARE(m_hook->count(), 1);
         QCOMPARE(m_hook->last().caption, QStringLiteral("Uyarı"));
-        QVERIFY(m_hook->last().text.contains(typed));
+        QVERIFY2(m_hook->last().text.contains(typed) && m_hook->last().text.contains(message),
+                 qPrintable(m_hook->last().text));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), typed);
+        QCOMPARE(w->cxGrid2->view()->currentIndex().column(), column);
+
+        // "Kaydet" again: no second message, nothing stored while the text waits.
+        DefFixture::click(w->cxButton1);
+        QTest::qWait(20);
+        QVERIFY(Frm_Tarife);
+        QCOMPARE(m_hook->count(), 1);
+        QTRY_COMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), typed);
+        const QString stored = QStringLiteral("SELECT CAST(ILK AS INTEGER) || '/' || CAST(UCRET AS INTEGER) || "
+                                              "'/' || CAST(SON AS INTEGER) FROM TARIFE T JOIN CINSI C ON "
+                                              "C.ID = T.CINSI_ID WHERE C.EMANET_CINSI = 'Valiz'");
+        QCOMPARE(m_fixture->scalar(stored).toString(), QStringLiteral("0/5/0"));
+        QVERIFY(DefFixture::clickToClose(w, w->cxButton2));
+        QCOMPARE(m_fixture->scalar(stored).toString(), QStringLiteral("0/5/0"));
+    }
+
+    // The largest amount a slip line can be priced with is taken and stored.
+    void largestAmountIsStored() {
+        TFrm_Tarife* w = open();
+        QWidget* editor = editCell(w, QStringLiteral("Valiz"), Amount);
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("922.337.203.685.477,58"));
+        QVERIFY(DefFixture::clickToClose(w, w->cxButton1));
+        QCOMPARE(m_hook->count(), 0);
         QCOMPARE(m_fixture
-                     ->scalar(QStringLiteral("SELECT CAST(UCRET AS INTEGER) || '/' || CAST(SON AS INTEGER) "
-                                             "FROM TARIFE T JOIN CINSI C ON C.ID = T.CINSI_ID "
-                                             "WHERE C.EMANET_CINSI = 'Valiz'"))
+                     ->scalar(QStringLiteral("SELECT CAST(UCRET AS VARCHAR(30)) FROM TARIFE T JOIN CINSI C ON "
+                                             "C.ID = T.CINSI_ID WHERE C.EMANET_CINSI = 'Valiz'"))
                      .toString(),
-                 QStringLiteral("5/0"));
+                 QStringLiteral("922337203685477.58"));
     }
 };
 
