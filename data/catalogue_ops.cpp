@@ -16,6 +16,14 @@ bool isBlank(const QVariant& value) {
     return value.isNull() || value.toString().trimmed().isEmpty();
 }
 
+// A company code as the login tells codes apart: blanks around it and letter case do not
+// count, and case is folded the Turkish way (i with İ, ı with I).
+QString codeKey(const QString& code) {
+    QString key = code.trimmed();
+    key.replace(u'i', u'İ').replace(u'ı', u'I');
+    return key.toUpper();
+}
+
 void rereadIfOpen(Dataset& dataset) {
     if (dataset.isOpen()) dataset.reread();
 }
@@ -72,12 +80,15 @@ bool CompanyEditing::beginChange() {
 Refusal CompanyEditing::check() const {
     const QVariant code = m_dataset.value(kCode);
     if (isBlank(code)) return Refusal::EmptyCode;
+    // The catalogue holds a handful of companies: every other code is read and compared here.
     Query others(m_module.IBTransaction);
-    others.addLine(QStringLiteral("SELECT ID FROM FIRMA_TANIM WHERE FIRMA_KODU = :KOD AND ID <> :ID"));
-    others.setParam(QStringLiteral("KOD"), code);
+    others.addLine(QStringLiteral("SELECT FIRMA_KODU FROM FIRMA_TANIM WHERE ID <> :ID AND FIRMA_KODU IS NOT NULL"));
     others.setParam(QStringLiteral("ID"), m_dataset.value(m_dataset.keyField()));
     others.execute();
-    return others.rowCount() > 0 ? Refusal::DuplicateCode : Refusal::None;
+    const QString key = codeKey(code.toString());
+    for (int row = 0; row < others.rowCount(); ++row)
+        if (codeKey(others.value(kCode, row).toString()) == key) return Refusal::DuplicateCode;
+    return Refusal::None;
 }
 
 QString CompanyEditing::save(const QString& dataFolder, const QDateTime& now) {

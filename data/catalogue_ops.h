@@ -15,7 +15,7 @@ namespace catalogue {
 enum class Refusal {
     None,
     EmptyCode,       // company without a code
-    DuplicateCode,   // another company has the same code (the login could not reach both)
+    DuplicateCode,   // another company has the same code, letter case aside (Turkish i/İ, ı/I)
     NoNameOrPassword // user without a name or a password
 };
 

@@ -148,6 +148,10 @@ private slots:
         QTest::newRow("code of another company") << "KAYIP"
                                                  << ""
                                                  << "Bu firma kodu başka bir firmada da var";
+        // Letter case does not tell companies apart at the login; ı is the small I in Turkish.
+        QTest::newRow("same code in small letters") << "kayıp"
+                                                    << ""
+                                                    << "Bu firma kodu başka bir firmada da var";
         QTest::newRow("half-typed mobile number") << "YENI"
                                                   << "53212"
                                                   << "\"Gsm No\" alanındaki \"(532)12_-____\" okunamadı.";
@@ -159,7 +163,7 @@ private slots:
         const QStringList before = databaseFiles();
         TFrm_Firma_Tanimlari* w = open();
         DefFixture::click(w->cxButton1);
-        QTest::keyClicks(line(w, Code), code);
+        line(w, Code)->insert(code); // as typed (QTest types ASCII only)
         if (!gsm.isEmpty()) {
             w->cxDBVerticalGrid1->focusRow(Gsm);
             QTest::keyClicks(line(w, Gsm), gsm);
