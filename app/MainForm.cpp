@@ -3,6 +3,7 @@
 #include "app/Hakkinda.h"
 #include "owner/ownermenu.h"
 #include "data/datamodul.h"
+#include "data/datamodul_firma.h"
 #include "data/deposit_lists.h"
 #include "definitions/Firma.h"
 #include "definitions/Kullanici.h"
@@ -25,9 +26,11 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -102,6 +105,16 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent)
                                         "#cxButton3, #cxButton4, #cxButton5, #btn_Emanette, #btn_GunuGecmis "
                                         "{ min-height: 110px; max-height: 110px; }"));
     setCentralWidget(panel);
+
+    // Which company the bookings go into and who makes them: a shop with two branches logs in to
+    // either, and the windows look alike otherwise.
+    lbl_Oturum = new QLabel(this);
+    lbl_Oturum->setObjectName(QStringLiteral("lbl_Oturum"));
+    QFont sessionFont = lbl_Oturum->font();
+    sessionFont.setBold(true);
+    lbl_Oturum->setFont(sessionFont);
+    statusBar()->addWidget(lbl_Oturum, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     cxButton1 = addLargeButton(QStringLiteral("cxButton1"), QStringLiteral("Emanet AL"),
                                QStringLiteral(":/app/emanet_al.svg"), 72);
@@ -271,7 +284,21 @@ void TFrm_Ana_Form::showEvent(QShowEvent* event) {
     m_figuresTimer.start();
 }
 
+void TFrm_Ana_Form::showSession() {
+    QString company;
+    const Dataset* companies = Frm_DataModule_Firma ? &Frm_DataModule_Firma->Tbl_Firmalar : nullptr;
+    if (companies && companies->isOpen() && companies->currentRow() >= 0) {
+        const QString code = companies->value(QStringLiteral("FIRMA_KODU")).toString().trimmed();
+        const QString name = companies->value(QStringLiteral("UNVANI")).toString().trimmed();
+        company = name.isEmpty() ? code : code + QStringLiteral(" - ") + name;
+    }
+    const QString user = rights::currentUserText(QStringLiteral("KULLANICI_ADI")).trimmed();
+    lbl_Oturum->setText(QStringLiteral("Firma: %1     Kullanıcı: %2").arg(company, user));
+    lbl_Oturum->setAccessibleName(lbl_Oturum->text());
+}
+
 void TFrm_Ana_Form::FormShow() {
+    showSession();
     // Only an explicit "False" shuts an ordinary user out of the definitions and settings; a user
     // without the flag keeps both buttons, and their administrator commands ask the gate.
     if (rights::currentUserText(QStringLiteral("YONETICI")) == QLatin1String("False")) {
@@ -350,6 +377,7 @@ void TFrm_Ana_Form::dxBarButton1Click() {
         if (!rights::check(this, QStringLiteral("YONETICI"))) return;
         TFrm_Kullanici::execute(this);
     });
+    showSession();
 }
 
 void TFrm_Ana_Form::dxBarButton2Click() {
@@ -357,6 +385,7 @@ void TFrm_Ana_Form::dxBarButton2Click() {
         if (!rights::check(this, QStringLiteral("YONETICI"))) return;
         TFrm_Firma_Tanimlari::execute(this);
     });
+    showSession();
 }
 
 void TFrm_Ana_Form::dxBarLargeButton9Click() {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -46,6 +47,10 @@ public:
     // Each opens the held list, the second narrowed to the overdue slips.
     QPushButton* btn_Emanette;
     QPushButton* btn_GunuGecmis;
+    // The status bar's note of the company open (code and name) and the operator logged in.
+    QLabel* lbl_Oturum;
+    // Shows the company and the operator as the login left them.
+    void showSession();
     // How often the figures are read again while the window is idle.
     static constexpr int kFiguresRefreshMs = 3 * 60 * 1000;
     // Reads both figures again; a failure shows dashes (the figures are a glance, not a command).

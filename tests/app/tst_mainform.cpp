@@ -7,6 +7,7 @@
 #include "shell/folders.h"
 #include "testdata.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -128,6 +129,21 @@ private slots:
         // The application-wide number and date formats are in force.
         QCOMPARE(QLocale().toString(1234567.5, 'f', 2), QStringLiteral("1.234.567,50"));
         QCOMPARE(QLocale().toString(QDate(2008, 12, 31), QLocale::ShortFormat), QStringLiteral("31.12.2008"));
+    }
+
+    // The company open (code and name) and the operator stand in the status bar; the title and
+    // the captions stay as they are.
+    void companyAndOperatorShown() {
+        auto* w = loginAs(QStringLiteral("True"), QStringLiteral("True"));
+        QVERIFY(w);
+        const Dataset& companies = Frm_DataModule_Firma->Tbl_Firmalar;
+        const QString name = companies.value(QStringLiteral("UNVANI")).toString().trimmed();
+        const QString company = name.isEmpty() ? QStringLiteral("ABC") : QStringLiteral("ABC - ") + name;
+        QCOMPARE(w->lbl_Oturum->text(),
+                 QStringLiteral("Firma: %1     Kullanıcı: U%2").arg(company).arg(m_userCount));
+        QVERIFY(w->lbl_Oturum->isVisible());
+        QCOMPARE(w->lbl_Oturum->accessibleName(), w->lbl_Oturum->text());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Nesko Yazılım - Saklamo 1.0.2"));
     }
 
     // The gate grants on "True" only; the first showing disables the definitions only on "False".
