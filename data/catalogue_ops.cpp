@@ -82,7 +82,8 @@ Refusal CompanyEditing::check() const {
     if (isBlank(code)) return Refusal::EmptyCode;
     // The catalogue holds a handful of companies: every other code is read and compared here.
     Query others(m_module.IBTransaction);
-    others.addLine(QStringLiteral("SELECT FIRMA_KODU FROM FIRMA_TANIM WHERE ID <> :ID AND FIRMA_KODU IS NOT NULL"));
+    others.addLine(
+        QStringLiteral("SELECT FIRMA_KODU FROM FIRMA_TANIM WHERE ID <> :ID AND FIRMA_KODU IS NOT NULL"));
     others.setParam(QStringLiteral("ID"), m_dataset.value(m_dataset.keyField()));
     others.execute();
     const QString key = codeKey(code.toString());

@@ -23,7 +23,8 @@ bool isHeld(const QVariant& teslimat) {
 
 bool isBelowZero(const QVariant& amount) {
     if (amount.isNull()) return false;
-    if (amount.metaType() == QMetaType::fromType<txt::Decimal>()) return amount.value<txt::Decimal>().units() < 0;
+    if (amount.metaType() == QMetaType::fromType<txt::Decimal>())
+        return amount.value<txt::Decimal>().units() < 0;
     return amount.toDouble() < 0;
 }
 
@@ -69,12 +70,14 @@ void TFrm_DataModule::beginVisit(bool newSlip) {
     m_newSlip = newSlip;
     m_offeredNumber.clear();
     const Dataset& s = Tbl_Emanet_Fis;
-    m_visitBarcode = !newSlip && s.isOpen() && s.currentRow() >= 0 ? s.value(QStringLiteral("BARKOD")) : QVariant();
+    m_visitBarcode =
+        !newSlip && s.isOpen() && s.currentRow() >= 0 ? s.value(QStringLiteral("BARKOD")) : QVariant();
 }
 
 std::optional<QString> TFrm_DataModule::heldSlipWithBarcode(const QString& barcode, const QVariant& slipId) {
-    fb::Statement held(Tr_Edit, QStringLiteral("SELECT FIRST 1 ID, EVRAK_NO FROM EMANET_FISI WHERE BARKOD = :B "
-                                               "AND TESLIMAT = 0 AND ID IS DISTINCT FROM :ID ORDER BY ID"));
+    fb::Statement held(Tr_Edit,
+                       QStringLiteral("SELECT FIRST 1 ID, EVRAK_NO FROM EMANET_FISI WHERE BARKOD = :B "
+                                      "AND TESLIMAT = 0 AND ID IS DISTINCT FROM :ID ORDER BY ID"));
     held.setParam(QStringLiteral("B"), barcode);
     held.setParam(QStringLiteral("ID"), slipId);
     held.execute();
@@ -355,16 +358,18 @@ void TFrm_DataModule::saveSlip(const std::function<void()>& beforeCommit) {
     const QVariant slipId = s.value(kSlipId);
     const bool held = isHeld(s.value(QStringLiteral("TESLIMAT")));
     if (held) {
-        fb::Statement items(Tr_Edit, QStringLiteral("SELECT FIRST 1 1 FROM EMANET_CINSI WHERE EMANET_ID = :ID "
-                                                    "AND COALESCE(ADET, 0) > 0"));
+        fb::Statement items(Tr_Edit,
+                            QStringLiteral("SELECT FIRST 1 1 FROM EMANET_CINSI WHERE EMANET_ID = :ID "
+                                           "AND COALESCE(ADET, 0) > 0"));
         items.setParam(QStringLiteral("ID"), slipId);
         items.execute();
         const bool any = items.fetch();
         items.close();
         if (!any)
-            throw txt::InputError(QStringLiteral("Fişte hiç emanet yok. Kaydetmeden önce \"Emanet Ekle >>\" ile "
-                                                 "en az bir emanet ekleyiniz.")
-                                      .toStdString());
+            throw txt::InputError(
+                QStringLiteral("Fişte hiç emanet yok. Kaydetmeden önce \"Emanet Ekle >>\" ile "
+                               "en az bir emanet ekleyiniz.")
+                    .toStdString());
     }
     const bool claiming = m_newSlip;
     const bool guardBarcode = held && barcodeNeedsCheck();
@@ -379,7 +384,8 @@ void TFrm_DataModule::saveSlip(const std::function<void()>& beforeCommit) {
                 const QString claimed = claimSlipNumber();
                 // A number the operator typed over the offered one stays on the slip, as typed.
                 const QString shown = s.value(QStringLiteral("EVRAK_NO")).toString();
-                if (shown.isEmpty() || shown == m_offeredNumber) s.setValue(QStringLiteral("EVRAK_NO"), claimed);
+                if (shown.isEmpty() || shown == m_offeredNumber)
+                    s.setValue(QStringLiteral("EVRAK_NO"), claimed);
                 postSlip();
             } else {
                 holdCounter();

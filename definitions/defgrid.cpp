@@ -207,11 +207,13 @@ void DefinitionDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
                 const std::optional<txt::Decimal> number = txt::parseDecimal(text, scale);
                 if (!number) {
                     refuse(editor, source, text,
-                           QStringLiteral("%1: \"%2\" okunabilen bir sayı değil.\nSayıyı 1.234,50 biçiminde yazınız.")
+                           QStringLiteral(
+                               "%1: \"%2\" okunabilen bir sayı değil.\nSayıyı 1.234,50 biçiminde yazınız.")
                                .arg(column.caption, text.trimmed()));
                     return;
                 }
-                if (column.maximum && (*column.maximum < *number || *number < txt::Decimal(0, 0) - *column.maximum)) {
+                if (column.maximum &&
+                    (*column.maximum < *number || *number < txt::Decimal(0, 0) - *column.maximum)) {
                     refuse(editor, source, text,
                            QStringLiteral("%1: \"%2\" çok büyük. Bu alana en çok %3 yazılabilir.")
                                .arg(column.caption, text.trimmed(), txt::formatDecimal(*column.maximum)));

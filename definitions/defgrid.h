@@ -157,7 +157,8 @@ protected:
 
 private:
     // Shows `message` unless this very text of this cell was refused already, and keeps both.
-    void refuse(QWidget* editor, const QModelIndex& source, const QString& text, const QString& message) const;
+    void refuse(QWidget* editor, const QModelIndex& source, const QString& text,
+                const QString& message) const;
 
     EditableDatasetModel* m_model;
     mutable QPointer<QWidget> m_editor;

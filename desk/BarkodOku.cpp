@@ -138,9 +138,10 @@ void TFrm_BarkodOku::lookUp(const QString& barcode) {
         Ed_Barkod->setFocus();
         return;
     case TFrm_DataModule::Lookup::Shared:
-        ui::warning(this, QStringLiteral("Bu barkod geri verilmemiş birden çok fişte var: %1. Hiçbiri açılmadı; "
-                                         "emaneti \"Alınan Emanet Listesi\"nden fişini seçerek veriniz.")
-                              .arg(found.sharedBy.join(QStringLiteral(", "))));
+        ui::warning(this,
+                    QStringLiteral("Bu barkod geri verilmemiş birden çok fişte var: %1. Hiçbiri açılmadı; "
+                                   "emaneti \"Alınan Emanet Listesi\"nden fişini seçerek veriniz.")
+                        .arg(found.sharedBy.join(QStringLiteral(", "))));
         Ed_Barkod->clear();
         Ed_Barkod->setFocus();
         return;
@@ -154,9 +155,10 @@ void TFrm_BarkodOku::lookUp(const QString& barcode) {
             const QString slip = found.slipNumber.isEmpty()
                                      ? QStringLiteral("Bu fiş")
                                      : QStringLiteral("%1 numaralı fiş").arg(found.slipNumber);
-            const QString when = found.handedBackAt.isValid()
-                                     ? found.handedBackAt.toString(txt::dateTimeFormat()) + QStringLiteral(" tarihinde")
-                                     : QStringLiteral("daha önce");
+            const QString when =
+                found.handedBackAt.isValid()
+                    ? found.handedBackAt.toString(txt::dateTimeFormat()) + QStringLiteral(" tarihinde")
+                    : QStringLiteral("daha önce");
             ui::warning(this, QStringLiteral("%1 %2 geri verildi !").arg(slip, when));
         }
         BarkodBulundu = 1;

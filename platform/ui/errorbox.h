@@ -17,8 +17,8 @@ QString errorText(const std::exception& error);
 // Runs one command of a window. An exception ends that command only: it is shown in the standard
 // error box (through the message hook) and the window stays usable. Returns whether the command
 // ran to its end. A command started while a message box over the window is open is not run
-// (see boxOpenOver) and counts as not done. Every handler that may meet an error runs its work through this guard, since
-// an exception must never travel through Qt's event loop.
+// (see boxOpenOver) and counts as not done. Every handler that may meet an error runs its work through this
+// guard, since an exception must never travel through Qt's event loop.
 bool runCommand(QWidget* parent, const std::function<void()>& command);
 
 // Writes a settings file of a window that is closing: `write` stores it and throws when it

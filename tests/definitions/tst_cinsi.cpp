@@ -173,7 +173,8 @@ private slots:
         QVERIFY(DefFixture::clickToClose(w, w->cxButton1));
         QCOMPARE(m_hook->count(), 1);
         QVERIFY(m_fixture->kindId(QStringLiteral("Koli Büyük")).isValid());
-        m_fixture->exec(QStringLiteral("UPDATE CINSI SET EMANET_CINSI = 'Koli' WHERE EMANET_CINSI = 'Koli Büyük'"));
+        m_fixture->exec(
+            QStringLiteral("UPDATE CINSI SET EMANET_CINSI = 'Koli' WHERE EMANET_CINSI = 'Koli Büyük'"));
     }
 };
 

@@ -136,9 +136,12 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("amount with a dot as decimal point") << int(Amount) << "12.5" << "okunabilen bir sayı değil";
-        QTest::newRow("amount in letters") << int(Amount) << "on iki" << "okunabilen bir sayı değil";
-        QTest::newRow("band bound") << int(To) << "3x" << "okunabilen bir sayı değil";
+        QTest::newRow("amount with a dot as decimal point") << int(Amount) << "12.5"
+                                                            << "okunabilen bir sayı değil";
+        QTest::newRow("amount in letters") << int(Amount) << "on iki"
+                                           << "okunabilen bir sayı değil";
+        QTest::newRow("band bound") << int(To) << "3x"
+                                    << "okunabilen bir sayı değil";
         QTest::newRow("amount of 1e15") << int(Amount) << "1000000000000000"
                                         << "Bu alana en çok 922.337.203.685.477,58 yazılabilir.";
     }
@@ -173,9 +176,10 @@ private slots:
         QVERIFY(Frm_Tarife);
         QCOMPARE(m_hook->count(), 1);
         QTRY_COMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), typed);
-        const QString stored = QStringLiteral("SELECT CAST(ILK AS INTEGER) || '/' || CAST(UCRET AS INTEGER) || "
-                                              "'/' || CAST(SON AS INTEGER) FROM TARIFE T JOIN CINSI C ON "
-                                              "C.ID = T.CINSI_ID WHERE C.EMANET_CINSI = 'Valiz'");
+        const QString stored =
+            QStringLiteral("SELECT CAST(ILK AS INTEGER) || '/' || CAST(UCRET AS INTEGER) || "
+                           "'/' || CAST(SON AS INTEGER) FROM TARIFE T JOIN CINSI C ON "
+                           "C.ID = T.CINSI_ID WHERE C.EMANET_CINSI = 'Valiz'");
         QCOMPARE(m_fixture->scalar(stored).toString(), QStringLiteral("0/5/0"));
         QVERIFY(DefFixture::clickToClose(w, w->cxButton2));
         QCOMPARE(m_fixture->scalar(stored).toString(), QStringLiteral("0/5/0"));
@@ -190,11 +194,12 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("922.337.203.685.477,58"));
         QVERIFY(DefFixture::clickToClose(w, w->cxButton1));
         QCOMPARE(m_hook->count(), 0);
-        QCOMPARE(m_fixture
-                     ->scalar(QStringLiteral("SELECT CAST(UCRET AS VARCHAR(30)) FROM TARIFE T JOIN CINSI C ON "
-                                             "C.ID = T.CINSI_ID WHERE C.EMANET_CINSI = 'Valiz'"))
-                     .toString(),
-                 QStringLiteral("922337203685477.58"));
+        QCOMPARE(
+            m_fixture
+                ->scalar(QStringLiteral("SELECT CAST(UCRET AS VARCHAR(30)) FROM TARIFE T JOIN CINSI C ON "
+                                        "C.ID = T.CINSI_ID WHERE C.EMANET_CINSI = 'Valiz'"))
+                .toString(),
+            QStringLiteral("922337203685477.58"));
     }
 };
 

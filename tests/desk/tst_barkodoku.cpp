@@ -332,9 +332,10 @@ private slots:
                          {{QStringLiteral("B"), barcodeOf(7)}, {QStringLiteral("S"), barcodeOf(40)}});
         QPointer<TFrm_BarkodOku> window = openWindow();
         scan(window, barcodeOf(40));
-        expectMessage(QStringLiteral("Bu barkod geri verilmemiş birden çok fişte var: 000040, 000041, 000042. "
-                                     "Hiçbiri açılmadı; emaneti \"Alınan Emanet Listesi\"nden fişini seçerek "
-                                     "veriniz."));
+        expectMessage(
+            QStringLiteral("Bu barkod geri verilmemiş birden çok fişte var: 000040, 000041, 000042. "
+                           "Hiçbiri açılmadı; emaneti \"Alınan Emanet Listesi\"nden fişini seçerek "
+                           "veriniz."));
         QVERIFY(!window.isNull());
         QVERIFY(window->Ed_Barkod->text().isEmpty());
         QCOMPARE(BarkodBulundu, 0);

@@ -594,15 +594,18 @@ private slots:
     // fields: nothing is stored, the counter is not moved, the window stays open with what was
     // typed.
     void slipRefusals_data() {
-        QTest::addColumn<QString>("kind");     // item added first, empty: none
-        QTest::addColumn<QString>("amount");   // typed into "ALINAN ÜCRET:", empty: nothing
+        QTest::addColumn<QString>("kind");      // item added first, empty: none
+        QTest::addColumn<QString>("amount");    // typed into "ALINAN ÜCRET:", empty: nothing
         QTest::addColumn<int>("returnMinutes"); // expected return typed this far from the intake
         QTest::addColumn<QString>("message");
-        QTest::newRow("no item") << "" << "" << 60 << "Fişte hiç emanet yok.";
-        QTest::newRow("amount below zero") << "Valiz" << "-50" << 60
-                                           << "\"ALINAN ÜCRET\" alanına eksi bir tutar (-50,00) yazılamaz.";
+        QTest::newRow("no item") << ""
+                                 << "" << 60 << "Fişte hiç emanet yok.";
+        QTest::newRow("amount below zero")
+            << "Valiz"
+            << "-50" << 60 << "\"ALINAN ÜCRET\" alanına eksi bir tutar (-50,00) yazılamaz.";
         QTest::newRow("return before intake")
-            << "Valiz" << "" << -24 * 60 << "\"Geri Alış Tarih/Saat\" (%1), \"Alış Tarih/Saat\" (%2)";
+            << "Valiz"
+            << "" << -24 * 60 << "\"Geri Alış Tarih/Saat\" (%1), \"Alış Tarih/Saat\" (%2)";
     }
     void slipRefusals() {
         QFETCH(QString, kind);
@@ -614,8 +617,8 @@ private slots:
         QPointer<TFrm_Emanet_Al> window(w);
         if (!kind.isEmpty()) add(w, kind);
         const QDateTime intake = slip().value(QStringLiteral("ALIS_TARIH")).toDateTime();
-        const QDateTime typed =
-            QDateTime(intake.date(), QTime(intake.time().hour(), intake.time().minute())).addSecs(returnMinutes * 60);
+        const QDateTime typed = QDateTime(intake.date(), QTime(intake.time().hour(), intake.time().minute()))
+                                    .addSecs(returnMinutes * 60);
         m_hook->clear();
         m_hook->setTakesFocus(true);
         w->cxDBDateEdit2->setFocus();
@@ -628,11 +631,10 @@ private slots:
         QTest::mouseClick(w->cxButton7, Qt::LeftButton);
 
         QCOMPARE(m_hook->count(), 1);
-        const QString expected =
-            message.contains(QStringLiteral("%1"))
-                ? message.arg(typed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                              intake.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-                : message;
+        const QString expected = message.contains(QStringLiteral("%1"))
+                                     ? message.arg(typed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                                                   intake.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                                     : message;
         QVERIFY2(m_hook->last().text.startsWith(expected), qPrintable(m_hook->last().text));
         QCOMPARE(m_hook->last().caption, QStringLiteral("Uyarı"));
         QVERIFY(!window.isNull());
@@ -670,18 +672,20 @@ private slots:
         if (!otherHeld) {
             QVERIFY(QTest::qWaitFor([&] { return window.isNull(); }));
             QCOMPARE(m_hook->count(), 0);
-            QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE BARKOD = :B"),
-                                    {{QStringLiteral("B"), barcode}})
+            QCOMPARE(m_desk
+                         ->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI WHERE BARKOD = :B"),
+                                  {{QStringLiteral("B"), barcode}})
                          .toInt(),
                      2);
             return;
         }
         QCOMPARE(m_hook->count(), 1);
-        QVERIFY2(m_hook->last().text.startsWith(QStringLiteral("\"Barkod Kodu\" %1, henüz geri verilmemiş T%2 "
-                                                               "numaralı fişte de var.")
-                                                    .arg(barcode)
-                                                    .arg(other)),
-                 qPrintable(m_hook->last().text));
+        QVERIFY2(
+            m_hook->last().text.startsWith(QStringLiteral("\"Barkod Kodu\" %1, henüz geri verilmemiş T%2 "
+                                                          "numaralı fişte de var.")
+                                               .arg(barcode)
+                                               .arg(other)),
+            qPrintable(m_hook->last().text));
         QVERIFY(!window.isNull());
         QCOMPARE(w->ed1->text(), barcode);
         QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")), before);
@@ -696,7 +700,8 @@ private slots:
     // A photo name whose file is gone shows a note in the photo area; Delete there drops the name,
     // and "Kaydet" stores the slip without it.
     void photoFileGone() {
-        const qint64 id = m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-3600), {{QStringLiteral("Valiz"), 1}});
+        const qint64 id =
+            m_desk->heldSlip(QDateTime::currentDateTime().addSecs(-3600), {{QStringLiteral("Valiz"), 1}});
         const QVariantMap key{{QStringLiteral("ID"), id}};
         m_desk->exec(QStringLiteral("UPDATE EMANET_FISI SET RESIM = 'yok_1.jpg' WHERE ID = :ID"), key);
         TFrm_Emanet_Al* w = DeskFixture::openForChange(id);
@@ -727,7 +732,8 @@ private slots:
         QCOMPARE(m_hook->count(), 1);
         QCOMPARE(m_hook->last().caption, QStringLiteral("Uyarı"));
         QCOMPARE(m_hook->last().icon, MessageIcon::Warning);
-        QVERIFY2(m_hook->last().text.contains(QStringLiteral("BYazdir.ini")), qPrintable(m_hook->last().text));
+        QVERIFY2(m_hook->last().text.contains(QStringLiteral("BYazdir.ini")),
+                 qPrintable(m_hook->last().text));
     }
 
     // "Kaydet" with the print-on-save box ticked prints the slip and the label before the slip is
