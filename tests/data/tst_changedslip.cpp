@@ -108,6 +108,7 @@ private slots:
     void ownLineChangesAreNotAConflict() {
         QVERIFY(m_a->openSlipForChange(m_slip));
         QVERIFY(m_a->removeCurrentLine());
+        QCOMPARE(m_a->addKind(), TFrm_DataModule::AddKind::Added); // a slip is saved with an item
         received(*m_a, 1);
         m_a->saveSlip();
         m_a->endSlipVisit();
@@ -115,9 +116,9 @@ private slots:
         QCOMPARE(m_a->addKind(), TFrm_DataModule::AddKind::Added);
         QCOMPARE(m_a->addKind(), TFrm_DataModule::AddKind::Added);
         m_a->saveSlip();
-        QCOMPARE(stored("SELECT PARCA_ADET FROM EMANET_FISI WHERE ID = :ID").toInt(), 2);
+        QCOMPARE(stored("SELECT PARCA_ADET FROM EMANET_FISI WHERE ID = :ID").toInt(), 3);
         QCOMPARE(stored("SELECT KALAN_TUTAR FROM EMANET_FISI WHERE ID = :ID").value<txt::Decimal>(),
-                 txt::Decimal(9, 0));
+                 txt::Decimal(14, 0));
     }
 };
 
