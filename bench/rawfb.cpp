@@ -89,6 +89,10 @@ Connection::~Connection() {
 }
 
 FetchResult Connection::fetchAll(const QString& sql) {
+    return fetchFirst(sql, -1);
+}
+
+FetchResult Connection::fetchFirst(const QString& sql, qint64 rows) {
     Status st;
     const QByteArray text = sql.toLatin1();
     FetchResult result;
@@ -106,7 +110,7 @@ FetchResult Connection::fetchAll(const QString& sql) {
                 blobs.push_back({meta->getOffset(st.get(), i), meta->getNullOffset(st.get(), i)});
         IResultSet* cursor = stmt->openCursor(st.get(), d->transaction, nullptr, nullptr, meta, 0);
         char segment[32 * 1024];
-        while (cursor->fetchNext(st.get(), buffer.data()) == IStatus::RESULT_OK) {
+        while ((rows < 0 || result.rows < rows) && cursor->fetchNext(st.get(), buffer.data()) == IStatus::RESULT_OK) {
             ++result.rows;
             for (const BlobColumn& b : blobs) {
                 if (*reinterpret_cast<const short*>(buffer.data() + b.nullOffset)) continue;

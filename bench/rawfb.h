@@ -26,6 +26,8 @@ public:
     // the text of every non-null blob; no value is converted. Prepare is included, as it is in
     // the layers measured against this.
     FetchResult fetchAll(const QString& sql);
+    // The same for the first `rows` rows only; the cursor is closed after them.
+    FetchResult fetchFirst(const QString& sql, qint64 rows);
     // The optimizer's plan of `sql`.
     QString plan(const QString& sql);
 

@@ -6,25 +6,30 @@
 
 namespace customers {
 
-// Grouping on the name first lets the server sort once for both the distinct pairs and their
-// order; "select distinct ... order by" sorts twice (about twice the time on many slips).
+// Grouped and ordered exactly like the descending index on (ADI_SOYADI, TC_NO), so that the
+// server walks the index and returns the first pairs at once instead of sorting every slip first.
 const QString kListSelect = QStringLiteral(
-    "select TC_NO,ADI_SOYADI from emanet_fisi group by ADI_SOYADI,TC_NO order by ADI_SOYADI desc");
+    "select TC_NO,ADI_SOYADI from emanet_fisi%1 group by ADI_SOYADI,TC_NO order by ADI_SOYADI desc,TC_NO desc");
 
-void openList(TFrm_DataModule& dm, Dataset& list) {
-    list.close();
-    list.setTransaction(&dm.Tr_List);
-    list.setSelectSql(kListSelect);
-    list.setFetchBatch(2000);
-    list.open();
-    list.fetchAll();
+namespace {
+
+// Rows read per step: a screenful and some, so scrolling seldom waits.
+constexpr int kFetchStep = 200;
+
+// The texts of the open statement's search, kept on the dataset itself.
+const char* const kNameProperty = "customerSearchName";
+const char* const kIdentityProperty = "customerSearchIdentity";
+
+// CONTAINING ignores letter case by the column's collation; PXW_TURK folds i/İ and ı/I the
+// Turkish way (the identity number, compared byte by byte elsewhere, is folded the same way here).
+QString conditions(const QString& name, const QString& identity) {
+    QStringList parts;
+    if (!name.isEmpty()) parts << QStringLiteral("ADI_SOYADI containing :AD");
+    if (!identity.isEmpty()) parts << QStringLiteral("TC_NO collate PXW_TURK containing :TC");
+    return parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
 }
 
-void searchList(Dataset& list, const QString& name, const QString& identity) {
-    if (name.isEmpty() && identity.isEmpty()) {
-        list.setFilter({});
-        return;
-    }
+void filterInMemory(Dataset& list, const QString& name, const QString& identity) {
     const int nameField = list.fieldIndex(QStringLiteral("ADI_SOYADI"));
     const int identityField = list.fieldIndex(QStringLiteral("TC_NO"));
     list.setFilter([name = grid::foldCase(name), identity = grid::foldCase(identity), nameField,
@@ -33,6 +38,35 @@ void searchList(Dataset& list, const QString& name, const QString& identity) {
                (identity.isEmpty() ||
                 grid::foldCase(ds.storedValue(row, identityField).toString()).contains(identity));
     });
+}
+
+} // namespace
+
+void openList(TFrm_DataModule& dm, Dataset& list, const QString& name, const QString& identity) {
+    list.close();
+    list.setFilter({});
+    list.setTransaction(&dm.Tr_List);
+    list.setSelectSql(kListSelect.arg(conditions(name, identity)));
+    if (!name.isEmpty()) list.setParam(QStringLiteral("AD"), name);
+    if (!identity.isEmpty()) list.setParam(QStringLiteral("TC"), identity);
+    list.setFetchBatch(kFetchStep);
+    list.setProperty(kNameProperty, name);
+    list.setProperty(kIdentityProperty, identity);
+    list.open();
+}
+
+void searchList(TFrm_DataModule& dm, Dataset& list, const QString& name, const QString& identity) {
+    const QString openName = list.property(kNameProperty).toString();
+    const QString openIdentity = list.property(kIdentityProperty).toString();
+    if (list.isOpen() && list.allFetched() && grid::foldCase(name).contains(grid::foldCase(openName)) &&
+        grid::foldCase(identity).contains(grid::foldCase(openIdentity))) {
+        if (name == openName && identity == openIdentity)
+            list.setFilter({});
+        else
+            filterInMemory(list, name, identity);
+        return;
+    }
+    openList(dm, list, name, identity);
 }
 
 Customer current(const Dataset& list) {

@@ -127,15 +127,19 @@ void TFrm_CariSec::cxGrid2FilterChanged() {
     ui::runCommand(this, [this] {
         if (!Tbl_Liste.isOpen()) return;
         const grid::FilterHeader* row = cxGrid2->filterHeader();
-        customers::searchList(Tbl_Liste, row->filterText(0), row->filterText(1));
+        customers::searchList(*Frm_DataModule, Tbl_Liste, row->filterText(0), row->filterText(1));
     });
     // The grid stands on the dataset's current row, the first one shown.
     if (Tbl_Liste.currentRow() >= 0) cxGrid2->setCurrentSourceRow(Tbl_Liste.currentRow());
 }
 
 void TFrm_CariSec::showCount() {
-    lb_Adet->setText(QString::number(Tbl_Liste.rowCount()));
-    lb_Adet->setAccessibleName(QStringLiteral("Kayıt Sayısı %1").arg(Tbl_Liste.rowCount()));
+    // Rows still on the server (read as the grid scrolls) show as a "+" after the rows read.
+    const QString count =
+        QString::number(Tbl_Liste.rowCount()) +
+        (Tbl_Liste.isOpen() && !Tbl_Liste.allFetched() ? QStringLiteral("+") : QString());
+    lb_Adet->setText(count);
+    lb_Adet->setAccessibleName(QStringLiteral("Kayıt Sayısı %1").arg(count));
     placeFooter();
 }
 

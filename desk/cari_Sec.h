@@ -35,13 +35,13 @@ public:
 
     Dataset Tbl_Liste;       // the distinct pairs, on Tr_List
     grid::GridView* cxGrid2; // "Adı Soyadı", "T.C. No", with the search row under the titles
-    QLabel* lb_Adet;         // the footer: the number of rows shown
+    QLabel* lb_Adet;         // the footer: the number of rows shown ("200+" while more can be read)
     QPushButton* cxButton1;  // "<< Seçili Kişiyi Seç"
     QPushButton* cxButton2;  // "Kapat"
 
     // "<< Seçili Kişiyi Seç" and a double click in the grid: takes the focused pair and closes.
     void cxButton1Click();
-    // A change of the search row: narrows the list at once.
+    // A change of the search row: narrows the list at once (through the server on a long list).
     void cxGrid2FilterChanged();
 
     // What the visit picked so far.

@@ -31,6 +31,17 @@ class TestCariSec : public QObject {
                      {{QStringLiteral("AD"), name}, {QStringLiteral("TC"), identity}});
     }
 
+    // Pairs beyond what the picker reads at first ("Dolgu 000" .. , identity numbers 7000...),
+    // none of which the searches below find.
+    void storedFillers(int count) {
+        m_desk->exec(QStringLiteral(
+                         "INSERT INTO EMANET_FISI (ALIS_TARIH, TESLIMAT, ADI_SOYADI, TC_NO) "
+                         "WITH RECURSIVE N AS (SELECT 0 AS I FROM RDB$DATABASE UNION ALL "
+                         "SELECT I + 1 FROM N WHERE I < %1 - 1) "
+                         "SELECT CURRENT_TIMESTAMP, 0, 'Dolgu ' || LPAD(I, 3, '0'), '7' || LPAD(I, 10, '0') FROM N")
+                         .arg(count));
+    }
+
     static TFrm_CariSec* openPicker() {
         auto* picker = new TFrm_CariSec;
         picker->show();
@@ -121,27 +132,36 @@ private slots:
         picker->close();
     }
 
+    // Each search on a short list (every pair read, narrowed in memory) and on a long one
+    // (narrowed by the database): both fold letter case the same Turkish way.
     void search_data() {
+        QTest::addColumn<bool>("longList");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("names");
         const QString ahmet = QStringLiteral("Ahmet Yılmaz"), AHMET = QStringLiteral("AHMET YILMAZ");
         const QString ibrahim = QStringLiteral("İbrahim Işık");
-        QTest::newRow("lower finds both spellings")
-            << 0 << QStringLiteral("ahmet") << QStringList{AHMET, ahmet};
-        QTest::newRow("dotless capital I") << 0 << QStringLiteral("YILMAZ") << QStringList{AHMET, ahmet};
-        QTest::newRow("dotted capital İ") << 0 << QStringLiteral("ibrahim") << QStringList{ibrahim};
-        QTest::newRow("I is not i") << 0 << QStringLiteral("işık") << QStringList{};
-        QTest::newRow("middle of a name") << 0 << QStringLiteral("IŞI") << QStringList{ibrahim};
-        QTest::newRow("identity number") << 1 << QStringLiteral("3333") << QStringList{QString()};
-        QTest::newRow("nothing") << 0 << QStringLiteral("xyz") << QStringList{};
+        for (const bool longList : {false, true}) {
+            const char* list = longList ? "long list: " : "short list: ";
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(QLatin1String(list) + QLatin1String(name))) << longList; };
+            row("lower finds both spellings") << 0 << QStringLiteral("ahmet") << QStringList{AHMET, ahmet};
+            row("dotless capital I") << 0 << QStringLiteral("YILMAZ") << QStringList{AHMET, ahmet};
+            row("dotted capital İ") << 0 << QStringLiteral("ibrahim") << QStringList{ibrahim};
+            row("I is not i") << 0 << QStringLiteral("işık") << QStringList{};
+            row("middle of a name") << 0 << QStringLiteral("IŞI") << QStringList{ibrahim};
+            row("identity number") << 1 << QStringLiteral("3333") << QStringList{QString()};
+            row("nothing") << 0 << QStringLiteral("xyz") << QStringList{};
+        }
     }
 
-    // Typing narrows the list at once; the footer count follows; emptying shows every row.
+    // Typing narrows the list at once; the footer count follows; emptying shows every row (on a
+    // long list, the first ones read and a "+" for the rest).
     void search() {
+        QFETCH(bool, longList);
         QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
+        if (longList) storedFillers(450);
         TFrm_CariSec* picker = openPicker();
         QLineEdit* search = picker->cxGrid2->filterHeader()->editor(column);
         typeText(search, typed);
@@ -151,8 +171,40 @@ private slots:
         QCOMPARE(shown, names);
         QCOMPARE(picker->lb_Adet->text(), QString::number(names.size()));
         search->clear();
-        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("5"));
+        QCOMPARE(picker->lb_Adet->text(), longList ? QStringLiteral("200+") : QStringLiteral("5"));
         picker->close();
+    }
+
+    // A long list is read as the grid scrolls: the first rows at once, the rest when the
+    // operator goes down to them, in the same order; then the footer shows the whole count.
+    void longListIsReadAsItScrolls() {
+        storedFillers(450);
+        TFrm_CariSec* picker = openPicker();
+        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("200+"));
+        QCOMPARE(picker->cxGrid2->model()->rowCount(), 200);
+        QVERIFY(QTest::qWaitFor([&] {
+            picker->cxGrid2->scrollToBottom();
+            QCoreApplication::processEvents();
+            return !picker->lb_Adet->text().endsWith(u'+');
+        }));
+        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("455"));
+        const QStringList all = rows(picker);
+        QCOMPARE(all.size(), 455);
+        QCOMPARE(all.first(), QStringLiteral("Zeynep Kaya|"));
+        QCOMPARE(all.at(1), QStringLiteral("İbrahim Işık|22222222220"));
+        QCOMPARE(all.last(), QStringLiteral("|33333333330"));
+        QVERIFY(all.contains(QStringLiteral("Dolgu 000|70000000000")));
+
+        // A pair far down the list, not read yet when the search starts, is found and picked.
+        picker->close();
+        picker = openPicker();
+        typeText(picker->cxGrid2->filterHeader()->editor(1), QStringLiteral("0000000"));
+        QCOMPARE(picker->lb_Adet->text(), QStringLiteral("200+")); // 450 pairs, read as needed
+        typeText(picker->cxGrid2->filterHeader()->editor(0), QStringLiteral("dolgu 001"));
+        QCOMPARE(rows(picker), QStringList{QStringLiteral("Dolgu 001|70000000001")});
+        QTest::mouseClick(picker->cxButton1, Qt::LeftButton);
+        QCOMPARE(picker->picked(), std::optional<Customer>(Customer{QStringLiteral("Dolgu 001"),
+                                                                    QStringLiteral("70000000001")}));
     }
 
     // The button and a double click return the focused pair; an empty or fully filtered list
