@@ -111,6 +111,14 @@ TFrm_CariSec::TFrm_CariSec(QWidget* parent)
 }
 
 TFrm_CariSec::~TFrm_CariSec() {
+    // The grid goes before the dataset member it shows; the window no longer hears the grid nor
+    // its model meanwhile.
+    for (QObject* sender :
+         {static_cast<QObject*>(cxGrid2), static_cast<QObject*>(cxGrid2->horizontalHeader()),
+          static_cast<QObject*>(m_model)})
+        QObject::disconnect(sender, nullptr, this, nullptr);
+    delete cxGrid2;
+    cxGrid2 = nullptr;
     if (Frm_CariSec == this) Frm_CariSec = nullptr;
 }
 

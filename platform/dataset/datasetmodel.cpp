@@ -4,9 +4,17 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QPointer>
 
 DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
     : QAbstractTableModel(parent), m_dataset(dataset) {
+    // The dataset is only a QObject by the time it reports its destruction: from here on the
+    // model shows no rows, and the views over it hear so before they ask again.
+    connect(dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_dataset = nullptr;
+        endResetModel();
+    });
     connect(dataset, &Dataset::rowsReset, this, [this] {
         beginResetModel();
         if (m_defaultColumns) resetColumns();
@@ -34,6 +42,7 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
 
 void DatasetModel::resetColumns() {
     m_columns.clear();
+    if (!m_dataset) return;
     for (const Field& f : m_dataset->fields())
         m_columns.append({f.name, f.name, Qt::AlignLeft | Qt::AlignVCenter, {}});
 }
@@ -56,7 +65,7 @@ QString DatasetModel::fieldAt(int column) const {
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_dataset->rowCount();
+    return parent.isValid() || !m_dataset ? 0 : m_dataset->rowCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
@@ -64,7 +73,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.column() >= m_columns.size()) return {};
+    if (!index.isValid() || !m_dataset || index.column() >= m_columns.size()) return {};
     const Column& column = m_columns[index.column()];
     const int field = m_dataset->fieldIndex(column.field);
     switch (role) {
@@ -87,22 +96,24 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size() &&
         (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
         return m_columns[section].caption;
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && m_dataset)
         return section == m_dataset->currentRow() ? QStringLiteral("▶") : QString();
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_dataset->isOpen() && !m_dataset->allFetched();
+    return !parent.isValid() && m_dataset && m_dataset->isOpen() && !m_dataset->allFetched();
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
-    if (!parent.isValid()) m_dataset->fetchMore(200); // the rows arrive through rowsAppended
+    if (!parent.isValid() && m_dataset) m_dataset->fetchMore(200); // the rows arrive through rowsAppended
 }
 
 void DatasetModel::followCurrent(QAbstractItemView* view, DatasetModel* model) {
-    Dataset* dataset = model->dataset();
+    QPointer<Dataset> dataset = model->dataset();
+    if (!dataset) return;
     auto showCurrent = [view, model, dataset] {
+        if (!dataset) return;
         const int row = dataset->currentRow();
         QItemSelectionModel* selection = view->selectionModel();
         if (!selection) return;
@@ -122,7 +133,7 @@ void DatasetModel::followCurrent(QAbstractItemView* view, DatasetModel* model) {
     QObject::connect(model, &QAbstractItemModel::modelReset, view, showCurrent, Qt::QueuedConnection);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
                      [dataset](const QModelIndex& current) {
-                         if (!current.isValid() || current.row() == dataset->currentRow() ||
+                         if (!dataset || !current.isValid() || current.row() == dataset->currentRow() ||
                              dataset->isEditing())
                              return;
                          dataset->moveTo(current.row());

@@ -7,6 +7,11 @@
 class QAbstractItemView;
 
 // Shows the visible rows of a dataset to Qt's views, fetching more rows as the view scrolls.
+// Display role: the text as the dataset formats it (or the column's own format); edit role: the
+// value as stored (numbers, amounts, date-times), which is what sorting compares.
+//
+// The model may outlive its dataset (a window's dataset member goes before the window's child
+// widgets): when the dataset is destroyed the model empties itself and never reads it again.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -20,6 +25,7 @@ public:
 
     explicit DatasetModel(Dataset* dataset, QObject* parent = nullptr);
 
+    // Null once the dataset has been destroyed.
     Dataset* dataset() const { return m_dataset; }
     // The columns shown, in order; by default every field of the dataset, captioned by its name.
     void setColumns(const QList<Column>& columns);

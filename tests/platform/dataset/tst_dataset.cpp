@@ -5,10 +5,13 @@
 #include "platform/text/formats.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 // A small master-detail schema whose triggers fill values in, as the deposit database does.
 static const char* const kSchema[] = {
@@ -383,6 +386,35 @@ private slots:
         master.last();
         QCOMPARE(model.rowCount(), 450);
         QVERIFY(!model.canFetchMore({}));
+    }
+
+    // A window's dataset member goes before the window's child widgets: the model and the view
+    // over it then show no rows and never read the dataset again.
+    void modelOutlivesItsDataset() {
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (1, 'a')");
+        exec("INSERT INTO MASTER (ID, NAME) VALUES (2, 'b')");
+        auto master = std::make_unique<Dataset>();
+        setUpMaster(*master);
+        master->open();
+        QTableView view;
+        auto* model = new DatasetModel(master.get(), &view);
+        view.setModel(model);
+        DatasetModel::followCurrent(&view, model);
+        view.show();
+        QCOMPARE(view.model()->rowCount(), 2);
+        view.setCurrentIndex(model->index(1, 0));
+        QCOMPARE(master->currentRow(), 1);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+        master.reset();
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model->dataset(), nullptr);
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY(!model->canFetchMore({}));
+        QVERIFY(!model->data(model->index(0, 0)).isValid());
+        QVERIFY(!view.currentIndex().isValid());
+        view.hide(); // asks the model again, as a closing window does
+        QCoreApplication::processEvents();
     }
 
     void binderWritesEditorsIntoFields() {
