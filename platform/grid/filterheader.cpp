@@ -9,6 +9,8 @@
 
 namespace grid {
 
+// The editors are children of the header's viewport, where the accessibility tree looks for the
+// header's parts; the prompt lies over the viewport, in the header itself.
 FilterHeader::FilterHeader(QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), m_prompt(new QLabel(this)) {
     setSectionsClickable(true);
@@ -61,10 +63,8 @@ void FilterHeader::createEditors(int columns) {
         delete e;
     m_editors.clear();
     for (int i = 0; i < columns; ++i) {
-        auto* edit = new QLineEdit(this);
+        auto* edit = new QLineEdit(viewport());
         edit->setFrame(false);
-        const QString caption = model() ? model()->headerData(i, Qt::Horizontal).toString() : QString();
-        edit->setAccessibleName(QStringLiteral("Arama: ") + caption);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this, i](const QString& text) {
             updatePrompt();
@@ -72,8 +72,32 @@ void FilterHeader::createEditors(int columns) {
         });
         m_editors.push_back(edit);
     }
+    nameEditors();
     placeEditors();
     updatePrompt();
+}
+
+void FilterHeader::nameEditors() {
+    // "Adı Soyadı Arama": the column's title (on one line) and what the editor is for.
+    for (size_t i = 0; i < m_editors.size(); ++i) {
+        QString caption =
+            model() ? model()->headerData(static_cast<int>(i), Qt::Horizontal).toString() : QString();
+        caption.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_editors[i]->setAccessibleName(caption.isEmpty() ? QStringLiteral("Arama")
+                                                          : caption + QStringLiteral(" Arama"));
+    }
+}
+
+void FilterHeader::setModel(QAbstractItemModel* model) {
+    for (const QMetaObject::Connection& c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
+    QHeaderView::setModel(model);
+    if (!model) return;
+    // Titles may change without a change of the columns.
+    m_modelConnections = {
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &FilterHeader::nameEditors),
+        connect(model, &QAbstractItemModel::modelReset, this, &FilterHeader::nameEditors)};
 }
 
 QLineEdit* FilterHeader::editor(int column) const {
@@ -134,10 +158,12 @@ void FilterHeader::placeEditors() {
             e->hide();
             continue;
         }
-        e->setGeometry(sectionViewportPosition(logical) + 1, y + 1, sectionSize(logical) - 2, height - 2);
+        // In the viewport's coordinates, which the header's scrolling moves along.
+        e->setGeometry(sectionViewportPosition(logical) + 1, viewport()->height() - height + 1,
+                       sectionSize(logical) - 2, height - 2);
         e->show();
     }
-    m_prompt->setGeometry(0, y, viewport()->width(), height);
+    m_prompt->setGeometry(viewport()->x(), y, viewport()->width(), height);
     updatePrompt();
 }
 

@@ -2,7 +2,8 @@
 
 // A horizontal header with a search row under the column titles: one line editor per column,
 // kept under its column as columns move, widen or hide. The header only reports what is typed;
-// what a text means for the rows is up to its owner.
+// what a text means for the rows is up to its owner. Each editor is named for screen readers
+// after its column ("Adı Soyadı Arama").
 
 #include <QHeaderView>
 
@@ -38,6 +39,7 @@ public:
     int editorCount() const { return static_cast<int>(m_editors.size()); }
 
     QSize sizeHint() const override;
+    void setModel(QAbstractItemModel* model) override;
 
 signals:
     // A column's text changed; `column` is the logical column.
@@ -51,12 +53,14 @@ protected:
 private:
     void placeEditors();
     void updatePrompt();
+    void nameEditors();
     int editorHeight() const;
 
     std::vector<QLineEdit*> m_editors;
     QLabel* m_prompt;
     int m_titleHeight = 32;
     bool m_clearing = false;
+    std::vector<QMetaObject::Connection> m_modelConnections;
 };
 
 } // namespace grid

@@ -1,6 +1,8 @@
 #include "platform/grid/gridview.h"
 
 #include "platform/grid/filterheader.h"
+#include "platform/grid/gridaccessible.h"
+#include "platform/grid/sortproxy.h"
 #include "platform/grid/textfold.h"
 
 #include <QApplication>
@@ -8,7 +10,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QToolTip>
@@ -44,10 +45,9 @@ private:
 } // namespace
 
 GridView::GridView(QWidget* parent)
-    : QTableView(parent), m_proxy(new QSortFilterProxyModel(this)), m_header(new FilterHeader(this)),
+    : QTableView(parent), m_proxy(new SortProxy(this)), m_header(new FilterHeader(this)),
       m_cornerButton(new QToolButton(this)) {
-    m_proxy->setSortRole(Qt::DisplayRole);
-    m_proxy->setSortLocaleAware(true);
+    installGridAccessibility();
     m_proxy->setDynamicSortFilter(false);
     setHorizontalHeader(m_header);
     setItemDelegate(new CellDelegate(this));

@@ -1,11 +1,11 @@
 #pragma once
 
 // The read-only data grid of the list windows, over any item model: whole-row selection with a
-// row indicator, column titles with a search row under them, sorting by a click on a title (by
-// the displayed text, with the workstation's collation), incremental search in the current
-// column, Enter to the next cell, hints for cut-off texts, a quick column button in the header
-// corner, and cells coloured by the model's foreground role (except the other cells of the
-// selected row, which keep the selection colours).
+// row indicator, column titles with a search row under them, sorting by a click on a title
+// (numbers and date-times by their values, texts by the Turkish collation: see SortProxy),
+// incremental search in the current column, Enter to the next cell, hints for cut-off texts, a
+// quick column button in the header corner, and cells coloured by the model's foreground role
+// (except the other cells of the selected row, which keep the selection colours).
 //
 // The grid sorts through a proxy of its own; rows are reported in the source model's numbering.
 

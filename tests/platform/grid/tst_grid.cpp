@@ -2,10 +2,13 @@
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/layoutstore.h"
+#include "platform/grid/sortproxy.h"
 #include "platform/grid/textfold.h"
+#include "platform/text/decimal.h"
 #include "platform/text/ini.h"
 #include "tests/platform/xls/xlsreader.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -15,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 using grid::GridView;
 
@@ -28,6 +34,8 @@ public:
         const QVariant value = QStandardItemModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
         if (role == Qt::DisplayRole && index.column() == 1)
             return QLocale(QLocale::Turkish).toString(value.toDouble(), 'f', 2);
+        if (role == Qt::DisplayRole && index.column() == 2)
+            return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
         return value;
     }
 };
@@ -39,14 +47,14 @@ QStandardItemModel* makeModel(QObject* parent) {
     const struct {
         const char* name;
         double fee;
-        int day;
-    } rows[] = {{"Şule", 1500.5, 3}, {"ılgaz", 20, 1}, {"İsmail", 7, 2}, {"Can", 300, 4}};
+        int month, day;
+    } rows[] = {{"Şule", 1500.5, 10, 3}, {"ılgaz", 20, 11, 14}, {"İsmail", 7, 9, 15}, {"Can", 300, 11, 16}};
     for (const auto& r : rows) {
         auto* name = new QStandardItem(QString::fromUtf8(r.name));
         auto* fee = new QStandardItem;
         fee->setData(r.fee, Qt::EditRole);
         auto* date = new QStandardItem;
-        date->setData(QDateTime(QDate(2008, 10, r.day), QTime(9, 30)), Qt::EditRole);
+        date->setData(QDateTime(QDate(2008, r.month, r.day), QTime(9, 30)), Qt::EditRole);
         model->appendRow({name, fee, date});
     }
     return model;
@@ -68,6 +76,8 @@ private slots:
     void foldsTurkishCase();
     void searchRowReportsTextPerColumn();
     void sortsByClickAndDropsTheSort();
+    void sortProxyComparesValues();
+    void searchRowIsOnTheAccessibilityTree();
     void enterAndIncrementalSearch();
     void focusedCellOfSelectedRowShowsItsColour();
     void layoutSurvivesStoreAndRestore();
@@ -129,19 +139,96 @@ void TestGrid::sortsByClickAndDropsTheSort() {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setCurrentSourceRow(3); // "Can"
     const QStringList original = columnTexts(view, 0);
+    auto clickTitle = [&view](int column) {
+        QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(view.horizontalHeader()->sectionViewportPosition(column) + 10, 10));
+    };
 
-    // Sorting compares the displayed texts: "1.500,50" comes before "20,00".
-    QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view.horizontalHeader()->sectionViewportPosition(1) + 10, 10));
-    QCOMPARE(columnTexts(view, 1), (QStringList{QStringLiteral("1.500,50"), QStringLiteral("20,00"),
-                                                QStringLiteral("300,00"), QStringLiteral("7,00")}));
-    QCOMPARE(view.currentSourceRow(), 3);
-    QCOMPARE(view.sourceRowAt(0), 0);
-    QCOMPARE(view.sourceRowAt(3), 2);
+    // Numbers by their value (not "1.500,50" before "20,00"), dates by their moment (not by the
+    // day written first), texts in the Turkish alphabet (ı before i, Ş after S).
+    const struct {
+        int column;
+        QStringList ascending;
+    } cases[] = {
+        {1, {"7,00", "20,00", "300,00", "1.500,50"}},
+        {2, {"15.09.2008", "03.10.2008", "14.11.2008", "16.11.2008"}},
+        {0, {"Can", "ılgaz", "İsmail", "Şule"}},
+    };
+    for (const auto& c : cases) {
+        clickTitle(c.column);
+        QCOMPARE(columnTexts(view, c.column), c.ascending);
+        QCOMPARE(view.currentSourceRow(), 3);
+        clickTitle(c.column); // a second click reverses the order
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(columnTexts(view, c.column), descending);
+    }
+    QCOMPARE(view.sourceRowAt(0), 0); // "Şule"
 
     view.clearSort();
     QCOMPARE(columnTexts(view, 0), original);
     QCOMPARE(view.currentSourceRow(), 3);
+}
+
+// Amounts as the dataset model gives them (exact decimals of different lengths), empty cells
+// first, and a mixture that cannot be put in order by value falls back to the texts.
+void TestGrid::sortProxyComparesValues() {
+    grid::SortProxy proxy;
+    using txt::Decimal;
+    const auto amount = [](qint64 units) { return QVariant::fromValue(Decimal(units, 2)); };
+    QVERIFY(proxy.compare(amount(9000), amount(12000)) < 0);                        // 90,00 before 120,00
+    QVERIFY(proxy.compare(QVariant::fromValue(Decimal(905, 1)), amount(9049)) > 0); // 90,5 after 90,49
+    QVERIFY(proxy.compare(amount(-100), QVariant(0)) < 0);
+    QVERIFY(proxy.compare(QVariant(), amount(0)) < 0);
+    QCOMPARE(proxy.compare(QVariant(), QVariant()), 0);
+    QVERIFY(proxy.compare(QDateTime(QDate(2026, 9, 15), QTime(8, 0)),
+                          QDateTime(QDate(2026, 11, 14), QTime(8, 0))) < 0);
+    QVERIFY(proxy.compare(QDate(2026, 11, 14), QDateTime(QDate(2026, 11, 14), QTime(8, 0))) < 0);
+    QVERIFY(proxy.compare(QStringLiteral("çanta"), QStringLiteral("dolap")) < 0);
+    QVERIFY(proxy.compare(QStringLiteral("Çanta"), QStringLiteral("Canta")) > 0);
+}
+
+// Each search editor is named after its column and can be reached from the grid's accessible
+// description, as the cells can.
+void TestGrid::searchRowIsOnTheAccessibilityTree() {
+    QWidget window;
+    auto* view = new GridView(&window);
+    view->setSourceModel(makeModel(view));
+    view->resize(600, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(view->filterHeader()->editor(0)->accessibleName(), QStringLiteral("Adı Arama"));
+
+    // Every interface below the window, depth first.
+    QStringList editors;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        QVERIFY(node && depth < 8);
+        if (node->role() == QAccessible::EditableText) {
+            editors << node->text(QAccessible::Name);
+            QVERIFY(node->parent());
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            QCOMPARE(node->indexOfChild(child), i);
+            walk(child, depth + 1);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(&window), 0);
+    QCOMPARE(editors, (QStringList{QStringLiteral("Adı Arama"), QStringLiteral("Ücret Arama"),
+                                   QStringLiteral("Tarih Arama")}));
+
+    // From an editor up to the grid: the same tree read the other way.
+    QAccessibleInterface* up = QAccessible::queryAccessibleInterface(view->filterHeader()->editor(1));
+    while (up && up->object() != view)
+        up = up->parent();
+    QVERIFY(up);
+    QCOMPARE(up->role(), QAccessible::Table);
+
+    // The focus in an editor is the grid's focused child.
+    view->filterHeader()->focusEditor(2);
+    QTRY_VERIFY(view->filterHeader()->editor(2)->hasFocus());
+    QCOMPARE(QAccessible::queryAccessibleInterface(view)->focusChild()->object(),
+             view->filterHeader()->editor(2));
 }
 
 void TestGrid::enterAndIncrementalSearch() {
@@ -267,7 +354,8 @@ void TestGrid::exportWritesShownColumnsInOrderWithTypes() {
     QCOMPARE(r.cell(0, 1), QStringLiteral("text:Adı"));
     QCOMPARE(r.cell(1, 0), QStringLiteral("datetime:2008-10-03 09:30:00"));
     QCOMPARE(r.cell(1, 1), QStringLiteral("text:Şule"));
-    QCOMPARE(r.cell(3, 1), QStringLiteral("text:İsmail"));
+    QCOMPARE(r.cell(2, 1), QStringLiteral("text:İsmail"));
+    QCOMPARE(r.cell(3, 1), QStringLiteral("text:ılgaz"));
 
     // Numbers go in as numbers, not as their formatted text.
     view.setColumnHidden(1, false);
