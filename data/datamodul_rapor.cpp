@@ -27,6 +27,10 @@ void TFrm_DataModule_Rapor::bind(DatasetReportData& reportDataset, Dataset* sour
     QMetaObject::Connection* gone = connectionOf(reportDataset);
     QObject::disconnect(*gone);
     reportDataset.setSource(source, rows);
+    // The list report's "Geri Alış Tarihi": the expected return, unless the list binding the
+    // report shows another date there.
+    if (&reportDataset == &Fr_Rapor)
+        reportDataset.setAlias(QStringLiteral("GERI_ALIS_TARIHI"), QStringLiteral("TAHMINI_TESLIM"));
     frxReport1.bindDataset(reportDataset.name(), source ? &reportDataset : nullptr);
     if (source) {
         // A list window's dataset dies with its window; the report must not read it afterwards.

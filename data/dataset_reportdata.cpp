@@ -5,6 +5,11 @@
 void DatasetReportData::setSource(Dataset* source, Rows rows) {
     m_source = source;
     m_rows = rows;
+    m_aliases.clear();
+}
+
+void DatasetReportData::setAlias(const QString& name, const QString& field) {
+    m_aliases.insert(name.toUpper(), field);
 }
 
 QStringList DatasetReportData::fieldNames() const {
@@ -12,6 +17,8 @@ QStringList DatasetReportData::fieldNames() const {
     if (!m_source || !m_source->isOpen()) return names;
     for (const Field& field : m_source->fields())
         names.append(field.name);
+    for (auto it = m_aliases.cbegin(); it != m_aliases.cend(); ++it)
+        if (m_source->hasField(it.value())) names.append(it.key());
     return names;
 }
 
@@ -29,5 +36,6 @@ int DatasetReportData::currentRow() const {
 
 QVariant DatasetReportData::value(int row, const QString& field) const {
     if (!m_source || !m_source->isOpen()) return {};
-    return m_source->value(row, m_source->fieldIndex(field));
+    const auto alias = m_aliases.constFind(field.toUpper());
+    return m_source->value(row, m_source->fieldIndex(alias == m_aliases.cend() ? field : alias.value()));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/report/reportdata.h"
 
+#include <QHash>
 #include <QPointer>
 
 class Dataset;
@@ -21,7 +22,11 @@ public:
 
     QString name() const { return m_name; }
 
+    // A new source drops the aliases of the previous one.
     void setSource(Dataset* source, Rows rows = Rows::All);
+    // A field under a name of its own that shows another field of the source: a list report
+    // reads the date its grid shows under one name whichever field the list takes it from.
+    void setAlias(const QString& name, const QString& field);
     Dataset* source() const { return m_source.data(); }
     bool isBound() const { return !m_source.isNull(); }
 
@@ -34,4 +39,5 @@ private:
     QString m_name;
     QPointer<Dataset> m_source;
     Rows m_rows = Rows::All;
+    QHash<QString, QString> m_aliases; // upper-case name -> source field
 };

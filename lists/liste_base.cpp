@@ -115,7 +115,7 @@ public:
         }
         if (role == Qt::ForegroundRole && m_red) {
             Dataset* d = m_source->dataset();
-            const int field = d->fieldIndex(kInOutField);
+            const int field = d ? d->fieldIndex(kInOutField) : -1;
             const QVariant teslimat = field < 0 ? QVariant() : d->value(index.row(), field);
             if (!teslimat.isNull() && teslimat.toInt() > 0) return QColor(255, 0, 0);
             return {};
@@ -159,7 +159,17 @@ TFrm_Liste::TFrm_Liste(const ListDesign& design, QWidget* parent)
     }
 }
 
-TFrm_Liste::~TFrm_Liste() = default;
+TFrm_Liste::~TFrm_Liste() {
+    // The grid goes before the list it shows: the list dataset is a member and is gone by the
+    // time the dialog frees its child widgets. The window no longer hears the grid nor its
+    // models meanwhile.
+    for (QObject* sender :
+         {static_cast<QObject*>(cxGrid1), static_cast<QObject*>(cxGrid1->horizontalHeader()),
+          static_cast<QObject*>(m_listModel), static_cast<QObject*>(m_datasetModel)})
+        QObject::disconnect(sender, nullptr, this, nullptr);
+    delete cxGrid1;
+    cxGrid1 = nullptr;
+}
 
 void TFrm_Liste::runModal(TFrm_Liste* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -376,7 +386,21 @@ void TFrm_Liste::setSaveFileNameProvider(FileNameProvider provider) {
     fileNameProvider() = std::move(provider);
 }
 
+namespace {
+
+TFrm_Liste::ShiftReader& shiftReader() {
+    static TFrm_Liste::ShiftReader reader;
+    return reader;
+}
+
+} // namespace
+
+void TFrm_Liste::setShiftReader(ShiftReader reader) {
+    shiftReader() = std::move(reader);
+}
+
 bool TFrm_Liste::shiftHeld() {
+    if (shiftReader()) return shiftReader()();
     return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
@@ -472,6 +496,10 @@ void TFrm_Liste::cxButton2Click() {
 }
 
 void TFrm_Liste::rereadList() {
+    // The re-read numbers the rows anew and may change their texts: the texts remembered per
+    // row go first, so that the search row keeps exactly the rows that match it now (and the
+    // list stands on one of them) instead of the rows that now bear the old numbers.
+    m_searchTexts->folded.clear();
     m_list.reread();
 }
 
@@ -533,11 +561,14 @@ void TFrm_Liste::cxButton7Click() {
 namespace {
 
 // Binds the list and the company to the report datasets and loads the list report's template
-// (a missing file empties the report, without a message).
-Report& loadListReport(Dataset& list) {
+// (a missing file empties the report, without a message). The template reads the date the
+// grid shows under "Geri Alış Tarihi" as GERI_ALIS_TARIHI: the expected return in the held and
+// all-deposits lists, the hand-back time in the returned list.
+Report& loadListReport(Dataset& list, const QString& returnDateField) {
     TFrm_DataModule_Rapor& module = *Frm_DataModule_Rapor;
     if (Frm_DataModule_Firma) module.bind(module.Fr_Firma, Frm_DataModule_Firma->Ds_Firmalar);
     module.bind(module.Fr_Rapor, &list, DatasetReportData::Rows::All);
+    module.Fr_Rapor.setAlias(QStringLiteral("GERI_ALIS_TARIHI"), returnDateField);
     Report& report = module.frxReport1;
     report.setPicturesFolder(folders::programFolder() + QStringLiteral("/Resimler"));
     report.loadFromFile(TFrm_Liste::reportTemplatePath());
@@ -547,11 +578,11 @@ Report& loadListReport(Dataset& list) {
 } // namespace
 
 void TFrm_Liste::cxButton8Click() {
-    loadListReport(m_list.Tbl_Liste).showPreview(this);
+    loadListReport(m_list.Tbl_Liste, m_design.returnDateField).showPreview(this);
 }
 
 void TFrm_Liste::cxButton9Click() {
-    loadListReport(m_list.Tbl_Liste).design(this);
+    loadListReport(m_list.Tbl_Liste, m_design.returnDateField).design(this);
 }
 
 void TFrm_Liste::cxButton26Click() {

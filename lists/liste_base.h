@@ -100,8 +100,12 @@ public:
     using FileNameProvider = std::function<QString(QWidget* parent)>;
     static void setSaveFileNameProvider(FileNameProvider provider);
 
-    // Whether Shift is held down now (reading and writing the layout are skipped then).
+    // Whether Shift is held down now (reading and writing the layout are skipped then). The
+    // keyboard is asked unless a reader of its own is put in place (tests steer the key so);
+    // an empty reader asks the keyboard again.
     static bool shiftHeld();
+    using ShiftReader = std::function<bool()>;
+    static void setShiftReader(ShiftReader reader);
 
 protected:
     TFrm_Liste(const ListDesign& design, QWidget* parent);

@@ -3,6 +3,7 @@
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
 #include "data/deposit_lists.h"
+#include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
 #include "lists/Kolon_Ayarla.h"
 #include "lists/liste_alinan.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
@@ -364,6 +366,128 @@ private slots:
         QCOMPARE(w->Tbl_Liste().rowCount(), 2);
     }
 
+    // A search stays true through the re-read after each desk window a list opens: the rows
+    // shown are exactly those that match the search row now and the list stands on one of them
+    // (or on none). Meanwhile another workstation deletes the first slip of the month, so that
+    // the re-read numbers every row anew.
+    void searchHoldsThroughRereads_data() {
+        QTest::addColumn<int>("window");  // 0 all deposits, 1 held, 2 returned
+        QTest::addColumn<int>("command"); // 0 "Emanet Al", 1 "Emanet Ver", 2 "Düzenle"
+        QTest::addColumn<bool>("stillListed");
+        QTest::newRow("held, Emanet Al") << 1 << 0 << true;
+        QTest::newRow("held, Emanet Ver") << 1 << 1 << false; // handed back: it leaves the list
+        QTest::newRow("held, Düzenle") << 1 << 2 << true;
+        QTest::newRow("all, Emanet Al") << 0 << 0 << true;
+        QTest::newRow("all, Emanet Ver") << 0 << 1 << true;
+        QTest::newRow("all, Düzenle") << 0 << 2 << true;
+        QTest::newRow("returned, Düzenle") << 2 << 2 << true;
+    }
+    void searchHoldsThroughRereads() {
+        QFETCH(int, window);
+        QFETCH(int, command);
+        QFETCH(bool, stillListed);
+        const int month = 1 + window * 3 + command;
+        const bool returned = window == 2;
+        const QStringList names = {QStringLiteral("Ayşe Kaya"), QStringLiteral("Bora Demir"),
+                                   QStringLiteral("Cem Ak"), QStringLiteral("Deniz Su")};
+        QList<qint64> ids;
+        for (int i = 0; i < names.size(); ++i) {
+            const QDateTime intake = at(2010, month, 2 + i);
+            ids << m_desk->heldSlip(intake, {{QStringLiteral("Valiz"), 1}}, 5,
+                                    returned ? QVariant(intake.addDays(1)) : QVariant());
+            m_desk->exec(QStringLiteral("UPDATE EMANET_FISI SET ADI_SOYADI = :N WHERE ID = :ID"),
+                         {{QStringLiteral("N"), names[i]}, {QStringLiteral("ID"), ids.last()}});
+        }
+        TFrm_Liste* w = window == 0   ? static_cast<TFrm_Liste*>(new TFrm_Emanetler)
+                        : window == 1 ? static_cast<TFrm_Liste*>(new TFrm_Alinanlar)
+                                      : static_cast<TFrm_Liste*>(new TFrm_Verilen);
+        w->show();
+        listMonth(w, 2010, month);
+        QCOMPARE(w->Tbl_Liste().rowCount(), 4);
+        QLineEdit* nameSearch = w->cxGrid1->filterHeader()->editor(columnOf(w, QStringLiteral("Adı Soyadı")));
+        QTest::mouseClick(nameSearch, Qt::LeftButton);
+        type(nameSearch, QStringLiteral("bora"));
+        QCOMPARE(w->cxGrid1->model()->rowCount(), 1);
+        QCOMPARE(w->Tbl_Liste().value(QStringLiteral("ID")).toLongLong(), ids[1]);
+
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            TFrm_Slip_Form* desk = command == 0 || (command == 2 && window != 2)
+                                       ? static_cast<TFrm_Slip_Form*>(Frm_Emanet_Al)
+                                       : static_cast<TFrm_Slip_Form*>(Frm_Emanet_Ver);
+            if (!desk) return;
+            opened = true;
+            m_desk->exec(QStringLiteral("DELETE FROM EMANET_FISI WHERE ID = :ID"),
+                         {{QStringLiteral("ID"), ids[0]}});
+            // The return is stored; the new slip and the change are dropped.
+            QTest::mouseClick(command == 1 ? desk->cxButton7 : desk->cxButton2, Qt::LeftButton);
+        });
+        QPushButton* button = command == 0 ? w->cxButton1 : command == 1 ? w->cxButton3 : w->cxButton25;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(opened);
+        QCOMPARE(m_hook->count(), 0);
+
+        QCOMPARE(nameSearch->text(), QStringLiteral("bora"));
+        QStringList shown;
+        const int nameColumn = columnOf(w, QStringLiteral("Adı Soyadı"));
+        for (int row = 0; row < w->cxGrid1->model()->rowCount(); ++row)
+            shown << w->cxGrid1->model()->index(row, nameColumn).data().toString();
+        QCOMPARE(shown, stillListed ? QStringList{names[1]} : QStringList());
+        QCOMPARE(w->Tbl_Liste().rowCount(), shown.size());
+        if (stillListed) {
+            QCOMPARE(w->Tbl_Liste().value(QStringLiteral("ID")).toLongLong(), ids[1]);
+            QCOMPARE(w->cxGrid1->currentSourceRow(), w->Tbl_Liste().currentRow());
+        } else {
+            QCOMPARE(w->Tbl_Liste().currentRow(), -1);
+        }
+        // The search row emptied: the other slips of the month come back.
+        QTest::mouseClick(w->cxButton6, Qt::LeftButton); // "Kayıt Ara"
+        QCOMPARE(w->Tbl_Liste().rowCount(), stillListed ? 3 : 2);
+    }
+
+    // "Yazdır" prints under "Geri Alış Tarihi" the date the grid shows there: the expected
+    // return in the held and all-deposits lists, the hand-back time in the returned list.
+    void printoutShowsTheGridsDates() {
+        const qint64 held = m_desk->heldSlip(at(2011, 1, 5), {{QStringLiteral("Valiz"), 1}});
+        const qint64 back = m_desk->heldSlip(at(2011, 1, 6), {{QStringLiteral("Koli"), 1}}, 5,
+                                             QDateTime(QDate(2011, 1, 15), QTime(1, 31)));
+        for (qint64 id : {held, back})
+            m_desk->exec(QStringLiteral("UPDATE EMANET_FISI SET TAHMINI_TESLIM = :T WHERE ID = :ID"),
+                         {{QStringLiteral("T"), QDateTime(QDate(2011, 1, 17), QTime(17, 36))},
+                          {QStringLiteral("ID"), id}});
+        const struct {
+            int window;
+            QString printed;
+            QString notPrinted;
+        } cases[] = {{0, QStringLiteral("17.01.2011 17:36"), QStringLiteral("15.01.2011 01:31")},
+                     {1, QStringLiteral("17.01.2011 17:36"), QStringLiteral("15.01.2011 01:31")},
+                     {2, QStringLiteral("15.01.2011 01:31"), QStringLiteral("17.01.2011 17:36")}};
+        for (const auto& c : cases) {
+            TFrm_Liste* w = c.window == 0   ? static_cast<TFrm_Liste*>(new TFrm_Emanetler)
+                            : c.window == 1 ? static_cast<TFrm_Liste*>(new TFrm_Alinanlar)
+                                            : static_cast<TFrm_Liste*>(new TFrm_Verilen);
+            w->show();
+            listMonth(w, 2011, 1);
+            const int column = columnOf(w, QStringLiteral("Geri Alış Tarihi"));
+            QStringList grid;
+            for (int row = 0; row < w->cxGrid1->model()->rowCount(); ++row)
+                grid << w->cxGrid1->model()->index(row, column).data().toString().trimmed();
+            QVERIFY2(grid.join(u'|').contains(c.printed), qPrintable(grid.join(u'|')));
+            QTimer::singleShot(0, [] {
+                if (QWidget* preview = QApplication::activeModalWidget()) preview->close();
+            });
+            QTest::mouseClick(w->cxButton8, Qt::LeftButton);
+            QCOMPARE(m_hook->count(), 0);
+            QStringList printed;
+            for (const PreparedPage& page : Frm_DataModule_Rapor->frxReport1.preparedPages())
+                for (const PageElement& e : page.elements)
+                    printed << e.item.text;
+            QVERIFY2(printed.contains(c.printed), qPrintable(printed.join(u'|')));
+            QVERIFY2(!printed.contains(c.notPrinted), qPrintable(printed.join(u'|')));
+            delete w;
+        }
+    }
+
     // In the all-deposits list the rows of returned slips carry red text; not in the others.
     void returnedSlipsInRed() {
         const qint64 back =
@@ -426,20 +550,22 @@ private slots:
         QVERIFY(w->cxGrid1->isColumnHidden(notes));
         QCOMPARE(w->cxGrid1->horizontalHeader()->sectionSize(0), 140);
         // Shown again, closed with Shift held: the file keeps the column hidden.
+        bool shift = false;
+        TFrm_Liste::setShiftReader([&shift] { return shift; });
+        auto keyboardBack = qScopeGuard([] { TFrm_Liste::setShiftReader({}); });
         w->cxGrid1->setColumnHidden(notes, false);
-        QTest::keyPress(w->windowHandle(), Qt::Key_Shift);
-        if (!TFrm_Liste::shiftHeld()) QSKIP("the platform does not report the Shift key");
+        shift = true;
         w->close();
-        QTest::keyRelease(w->windowHandle(), Qt::Key_Shift);
+        shift = false;
         delete Frm_Alinanlar;
         w = open();
         QVERIFY(w->cxGrid1->isColumnHidden(notes));
 
         // Opened with Shift held: the designed layout, which a normal close then stores.
-        QTest::keyPress(w->windowHandle(), Qt::Key_Shift);
         delete w;
+        shift = true;
         w = open();
-        QTest::keyRelease(w->windowHandle(), Qt::Key_Shift);
+        shift = false;
         QVERIFY(!w->cxGrid1->isColumnHidden(notes));
         QCOMPARE(w->cxGrid1->horizontalHeader()->sectionSize(0), 85);
         w->close();
