@@ -17,6 +17,7 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
@@ -27,14 +28,19 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoCommand>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 // One step of the designer: the whole template before and after.
 class TemplateChangeCommand : public QUndoCommand {
@@ -84,13 +90,30 @@ QSizeF defaultItemSize(ItemKind kind) {
     return {40, 5};
 }
 
+// A property panel in a scroll area: on a small screen it scrolls instead of being cut off.
+QScrollArea* scrolling(QWidget* panel, const QString& name) {
+    auto* scroll = new QScrollArea;
+    scroll->setAccessibleName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    return scroll;
+}
+
+// The zoom box's levels; 0 is "fit to the page's width".
+const double kZoomLevels[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
+
 } // namespace
 
 ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     : QDialog(parent), m_report(report), m_template(report.reportTemplate()) {
     setModal(true);
     setAccessibleName(QStringLiteral("Rapor Tasarımı"));
-    resize(1280, 820);
+    // As large as the screen allows, up to 1280 x 820 (a laptop's 1366 x 768 included).
+    QSize size(1280, 820);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    resize(size);
     m_fileNameProvider = report.fileNameProvider();
 
     auto* layout = new QVBoxLayout(this);
@@ -140,11 +163,21 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
 
     m_tabs = named(new QTabWidget, QStringLiteral("Özellikler"));
     m_tabs->addTab(buildItemPanel(), QStringLiteral("Öğe"));
-    m_tabs->addTab(buildBandPanel(), QStringLiteral("Bant"));
-    m_tabs->addTab(buildPagePanel(), QStringLiteral("Sayfa"));
+    m_tabs->addTab(scrolling(buildBandPanel(), QStringLiteral("Bant özellikleri")), QStringLiteral("Bant"));
+    m_tabs->addTab(scrolling(buildPagePanel(), QStringLiteral("Sayfa özellikleri")), QStringLiteral("Sayfa"));
     splitter->addWidget(m_tabs);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 700, 380});
+    splitter->setCollapsible(1, false);
+    splitter->setCollapsible(2, false);
+    // The property panel gets the width its widest row needs; the page takes what is left.
+    int panelWidth = 0;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        auto* area = qobject_cast<QScrollArea*>(m_tabs->widget(i));
+        QWidget* panel = area ? area->widget() : m_tabs->widget(i);
+        panelWidth = std::max(panelWidth, panel->minimumSizeHint().width());
+    }
+    panelWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    splitter->setSizes({180, std::max(300, width() - 180 - panelWidth), panelWidth});
 
     connect(m_canvas, &DesignerCanvas::selectionChanged, this, [this] { showSelection(); });
     connect(m_canvas, &DesignerCanvas::geometryEdited, this, [this](int band, int item, const QRectF& mm) {
@@ -208,6 +241,19 @@ void ReportDesigner::buildToolBar(QHBoxLayout* bar) {
             });
     connect(button(QStringLiteral("Önizleme"), QStringLiteral("Şablonu bağlı verilerle önizle"), QKeySequence(Qt::Key_F5)),
             &QToolButton::clicked, this, [this] { preview(); });
+    bar->addSpacing(12);
+    auto* zoomLabel = new QLabel(QStringLiteral("Yakınlaştırma:"), this);
+    m_zoom = new QComboBox(this);
+    m_zoom->setAccessibleName(QStringLiteral("Yakınlaştırma"));
+    m_zoom->setToolTip(QStringLiteral("Sayfanın görünüm boyu (Ctrl + fare tekerleği)"));
+    zoomLabel->setBuddy(m_zoom);
+    m_zoom->addItem(QStringLiteral("Sayfa genişliği"), 0.0);
+    for (double level : kZoomLevels)
+        m_zoom->addItem(QStringLiteral("%%1").arg(qRound(level * 100)), level);
+    connect(m_zoom, &QComboBox::activated, this,
+            [this](int index) { setZoom(m_zoom->itemData(index).toDouble()); });
+    bar->addWidget(zoomLabel);
+    bar->addWidget(m_zoom);
     bar->addStretch(1);
     connect(button(QStringLiteral("Kapat"), QStringLiteral("Tasarımı kapat")), &QToolButton::clicked, this,
             &ReportDesigner::reject);
@@ -324,11 +370,7 @@ QWidget* ReportDesigner::buildItemPanel() {
         if (!m_loadingPanel) m_text->setProperty("dirty", true);
     });
 
-    auto* scroll = new QScrollArea;
-    scroll->setAccessibleName(QStringLiteral("Öğe özellikleri"));
-    scroll->setWidget(m_itemPanel);
-    scroll->setWidgetResizable(true);
-    return scroll;
+    return scrolling(m_itemPanel, QStringLiteral("Öğe özellikleri"));
 }
 
 QWidget* ReportDesigner::buildBandPanel() {
@@ -417,6 +459,7 @@ void ReportDesigner::applyTemplate(const ReportTemplate& report) {
     m_template = report;
     const int band = m_canvas->selectedBand(), item = m_canvas->selectedItem();
     m_canvas->setReportTemplate(m_template);
+    if (m_zoomFactor == 0) applyZoom(); // the page's width may have changed
     m_canvas->select(band < m_template.bands.size() ? band : -1,
                      band >= 0 && band < m_template.bands.size() && item < m_template.bands[band].items.size() ? item : -1);
     fillFieldList();
@@ -612,12 +655,62 @@ void ReportDesigner::pageEdited() {
 
 bool ReportDesigner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_text && event->type() == QEvent::FocusOut) itemEdited();
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
-        const double pageWidth = m_canvas->sceneRect().width();
-        const double fit = pageWidth > 0 ? (m_view->viewport()->width() - 24) / pageWidth : 1.0;
-        m_view->setTransform(QTransform::fromScale(qBound(0.3, fit, 2.0), qBound(0.3, fit, 2.0)));
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_zoomFactor == 0) applyZoom();
+    if (watched == m_view->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y() / 120;
+            if (steps != 0) stepZoom(steps);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// Zoom -------------------------------------------------------------------------------------------
+
+void ReportDesigner::setZoom(double factor) {
+    m_zoomFactor = factor <= 0 ? 0 : qBound(kZoomLevels[0], factor, std::end(kZoomLevels)[-1]);
+    const int index = m_zoom->findData(m_zoomFactor);
+    if (index >= 0) {
+        m_zoom->setCurrentIndex(index);
+    } else {
+        // A level between the box's own (a template opened at another size): shown as it is.
+        m_zoom->setCurrentIndex(-1);
+        m_zoom->setPlaceholderText(QStringLiteral("%%1").arg(qRound(m_zoomFactor * 100)));
+    }
+    applyZoom();
+}
+
+double ReportDesigner::zoom() const {
+    return m_view->transform().m11();
+}
+
+void ReportDesigner::applyZoom() {
+    double factor = m_zoomFactor;
+    if (factor == 0) {
+        // The page's whole width in the view, within readable bounds.
+        const double pageWidth = m_canvas->sceneRect().width();
+        factor = pageWidth > 0 ? qBound(0.3, (m_view->viewport()->width() - 24) / pageWidth, 2.0) : 1.0;
+    }
+    m_view->setTransform(QTransform::fromScale(factor, factor));
+}
+
+void ReportDesigner::stepZoom(int steps) {
+    // From the scale in use (fit to width included) to the level of the box `steps` up or down.
+    double next = zoom();
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (steps > 0) {
+            const auto* up = std::find_if(std::begin(kZoomLevels), std::end(kZoomLevels),
+                                          [next](double level) { return level > next + 1e-6; });
+            if (up != std::end(kZoomLevels)) next = *up;
+        } else {
+            const auto down = std::find_if(std::rbegin(kZoomLevels), std::rend(kZoomLevels),
+                                           [next](double level) { return level < next - 1e-6; });
+            if (down != std::rend(kZoomLevels)) next = *down;
+        }
+    }
+    setZoom(next);
 }
 
 // Commands ---------------------------------------------------------------------------------------

@@ -54,6 +54,13 @@ public:
     // new text item when none is selected.
     void insertExpression(const QString& expression);
 
+    // The page's zoom: a factor (1 = 100 %), or 0 for "fit to the view's width", which follows the
+    // view as it is resized. zoom() is the scale in use. Ctrl + wheel over the page steps
+    // through the zoom box's levels.
+    void setZoom(double factor);
+    double zoom() const;
+    QComboBox* zoomBox() const { return m_zoom; }
+
     // Saves to the template's file, asking for a name when the report has none. False: not saved.
     bool save();
     bool saveAs();
@@ -85,6 +92,8 @@ private:
     void showError(const QString& message);
     void preview();
     void embedPicture();
+    void applyZoom();
+    void stepZoom(int steps);
 
     // Property panel to template.
     void itemEdited();
@@ -108,6 +117,8 @@ private:
     QTabWidget* m_tabs = nullptr;
     QToolButton* m_undoButton = nullptr;
     QToolButton* m_redoButton = nullptr;
+    QComboBox* m_zoom = nullptr;
+    double m_zoomFactor = 0; // 0: fit to the view's width
 
     // Item properties.
     QWidget* m_itemPanel = nullptr;

@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace ReportTest;
@@ -68,6 +70,7 @@ private slots:
     void designerAsksForANameForAnEmptiedReport();
     void designerFieldListInsertsExpressions();
     void designerAsksBeforeDroppingChanges();
+    void designerFitsALaptopScreenAndZooms();
     void everyControlIsNamed();
 
 private:
@@ -267,6 +270,66 @@ void ReportWindowsTest::designerFieldListInsertsExpressions() {
     QCOMPARE(designer.reportTemplate().bands[2].items[1].text, QStringLiteral("[Fr_RaporSatir.ADET]"));
     designer.undoStack().undo();
     QCOMPARE(designer.reportTemplate().bands[2].items.size(), 1);
+}
+
+// On a 1366 x 768 screen every control of the property panel lies inside the panel (the panel
+// scrolls rather than cutting its rows off); the page zooms by the zoom box and Ctrl + wheel.
+void ReportWindowsTest::designerFitsALaptopScreenAndZooms() {
+    Report report;
+    ReportTemplate wide = listTemplate();
+    wide.page.paper = PaperKind::A4;
+    wide.page.orientation = PageOrientation::Landscape;
+    report.setReportTemplate(wide);
+    ReportDesigner designer(report);
+    designer.resize(1366, 768);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    designer.select(1, 0);
+
+    auto* area = byName<QScrollArea>(&designer, QStringLiteral("Öğe özellikleri"));
+    QVERIFY(area && area->isVisible());
+    for (QWidget* control :
+         {static_cast<QWidget*>(byName<QCheckBox>(&designer, QStringLiteral("Metne göre uzat"))),
+          static_cast<QWidget*>(byName<QAbstractButton>(&designer, QStringLiteral("Gömülü Resmi Kaldır"))),
+          static_cast<QWidget*>(byName<QCheckBox>(&designer, QStringLiteral("Çerçeve alt")))}) {
+        QVERIFY(control);
+        const QRect inArea(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        QVERIFY2(inArea.left() >= 0 && inArea.right() < area->viewport()->width(),
+                 qPrintable(control->accessibleName()));
+    }
+    // The window itself can be made as small as that screen.
+    QVERIFY2(designer.minimumSizeHint().width() <= 1366 && designer.minimumSizeHint().height() <= 768 - 40,
+             qPrintable(QStringLiteral("%1 x %2")
+                            .arg(designer.minimumSizeHint().width())
+                            .arg(designer.minimumSizeHint().height())));
+
+    auto* view = byName<QGraphicsView>(&designer, QStringLiteral("Sayfa tasarımı"));
+    QComboBox* box = designer.zoomBox();
+    QCOMPARE(box->accessibleName(), QStringLiteral("Yakınlaştırma"));
+    QCOMPARE(box->currentText(), QStringLiteral("Sayfa genişliği"));
+    const double fit = designer.zoom();
+    QVERIFY(qAbs(designer.canvas()->sceneRect().width() * fit - (view->viewport()->width() - 24)) < 2);
+
+    box->setCurrentIndex(box->findText(QStringLiteral("%100")));
+    emit box->activated(box->currentIndex());
+    QCOMPARE(designer.zoom(), 1.0);
+    auto wheel = [view](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
+        QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    };
+    wheel(1, Qt::ControlModifier);
+    QCOMPARE(designer.zoom(), 1.25);
+    QCOMPARE(box->currentText(), QStringLiteral("%125"));
+    wheel(-2, Qt::ControlModifier);
+    QCOMPARE(designer.zoom(), 0.75);
+    wheel(-1, Qt::NoModifier); // a plain wheel scrolls the page and leaves the zoom
+    QCOMPARE(designer.zoom(), 0.75);
+    designer.setZoom(0);
+    QCOMPARE(box->currentText(), QStringLiteral("Sayfa genişliği"));
+    QCOMPARE(designer.zoom(), fit);
+    QVERIFY(!designer.undoStack().canUndo()); // zooming changes nothing of the template
 }
 
 void ReportWindowsTest::designerAsksBeforeDroppingChanges() {
