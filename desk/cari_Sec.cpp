@@ -117,6 +117,7 @@ TFrm_CariSec::~TFrm_CariSec() {
          {static_cast<QObject*>(cxGrid2), static_cast<QObject*>(cxGrid2->horizontalHeader()),
           static_cast<QObject*>(m_model)})
         QObject::disconnect(sender, nullptr, this, nullptr);
+    cxGrid2->viewport()->removeEventFilter(this);
     delete cxGrid2;
     cxGrid2 = nullptr;
     if (Frm_CariSec == this) Frm_CariSec = nullptr;
