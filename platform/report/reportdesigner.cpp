@@ -158,6 +158,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     m_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     m_view->setDragMode(QGraphicsView::NoDrag);
+    m_view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse); // Ctrl + wheel zooms where it points
     splitter->addWidget(m_view);
     m_view->viewport()->installEventFilter(this); // the page follows the view's width
 
@@ -174,7 +175,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     for (int i = 0; i < m_tabs->count(); ++i) {
         auto* area = qobject_cast<QScrollArea*>(m_tabs->widget(i));
         QWidget* panel = area ? area->widget() : m_tabs->widget(i);
-        panelWidth = std::max(panelWidth, panel->minimumSizeHint().width());
+        panelWidth = std::max(panelWidth, panel->sizeHint().width());
     }
     panelWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
     splitter->setSizes({180, std::max(300, width() - 180 - panelWidth), panelWidth});
@@ -680,6 +681,18 @@ void ReportDesigner::setZoom(double factor) {
         m_zoom->setPlaceholderText(QStringLiteral("%%1").arg(qRound(m_zoomFactor * 100)));
     }
     applyZoom();
+    // The selected item (or band) stays in sight; with nothing selected, the top of the page.
+    QRectF target(m_canvas->sceneRect().topLeft(), QSizeF(1, 1));
+    for (QGraphicsItem* graphic : m_canvas->items()) {
+        auto* item = dynamic_cast<DesignerItemGraphic*>(graphic);
+        if (item && item->band() == selectedBand() && item->item() == selectedItem()) {
+            target = item->sceneBoundingRect();
+            break;
+        }
+    }
+    if (target.width() <= 1 && selectedBand() >= 0)
+        target = QRectF(0, m_canvas->bandTop(selectedBand()), 1, 1);
+    m_view->ensureVisible(target, 40, 40);
 }
 
 double ReportDesigner::zoom() const {
