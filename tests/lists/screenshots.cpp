@@ -1,6 +1,6 @@
 // Pictures of the three list windows over a month of slips, for a person to look at: run under
-// xvfb-run; the files go to /tmp (liste_emanet.png, liste_alinan.png, liste_verilen.png,
-// kolon_ayarla.png).
+// xvfb-run; the files go to /tmp (liste_emanet.png, liste_emanet_arama.png with a search and a
+// sort by the fee, liste_alinan.png, liste_verilen.png, kolon_ayarla.png).
 
 #include "tests/desk/deskfixture.h"
 
@@ -8,6 +8,7 @@
 #include "lists/liste_alinan.h"
 #include "lists/liste_emanet.h"
 #include "lists/liste_verilen.h"
+#include "platform/grid/filterheader.h"
 #include "platform/grid/gridview.h"
 #include "platform/text/formats.h"
 #include "platform/ui/messages.h"
@@ -16,8 +17,10 @@
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
 
 using screenshot::grab;
@@ -61,6 +64,16 @@ int main(int argc, char** argv) {
         Frm_Kolon_Ayarla->close();
     });
     all->cxButton7->click();
+    // With a search active and the rows sorted by their fee.
+    QHeaderView* titles = all->cxGrid1->horizontalHeader();
+    int fee = -1, name = -1;
+    for (int c = 0; c < titles->count(); ++c) {
+        if (all->cxGrid1->columnCaption(c) == QStringLiteral("Ücret")) fee = c;
+        if (all->cxGrid1->columnCaption(c) == QStringLiteral("Adı Soyadı")) name = c;
+    }
+    all->cxGrid1->filterHeader()->setFilterText(name, QStringLiteral("ş"));
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(fee) + 10, 8));
+    grab(all, QStringLiteral("liste_emanet_arama"));
     delete all;
 
     auto* held = new TFrm_Alinanlar;
