@@ -51,12 +51,6 @@ TFrm_Gecmis::~TFrm_Gecmis() = default;
 void TFrm_Gecmis::buildLayout() {
     auto* root = new QVBoxLayout(this);
     auto* filter = new QHBoxLayout;
-    ed_Baslangic = new ui::DateTimeEdit(this);
-    ed_Bitis = new ui::DateTimeEdit(this);
-    for (ui::DateTimeEdit* edit : {ed_Baslangic, ed_Bitis}) {
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setFixedWidth(110);
-    }
     cb_Kaynak = new QComboBox(this);
     cb_Kaynak->addItems(
         {QStringLiteral("Emanetler ve tanımlar"), QStringLiteral("Firmalar ve kullanıcılar")});
@@ -69,12 +63,9 @@ void TFrm_Gecmis::buildLayout() {
     btn_Kapat = new QPushButton(QStringLiteral("Kapat"), this);
     filter->addWidget(captionFor(cb_Kaynak, QStringLiteral("Kayıtlar :"), this));
     filter->addWidget(cb_Kaynak);
-    filter->addWidget(captionFor(ed_Baslangic, QStringLiteral("Tarih :"), this));
-    filter->addWidget(ed_Baslangic);
-    filter->addWidget(captionFor(ed_Bitis, QStringLiteral("/"), this));
-    ed_Bitis->setAccessibleName(QStringLiteral("Bitiş tarihi"));
-    ed_Baslangic->setAccessibleName(QStringLiteral("Başlangıç tarihi"));
-    filter->addWidget(ed_Bitis);
+    m_range = owner::addDateRange(filter, this);
+    ed_Baslangic = m_range.first;
+    ed_Bitis = m_range.last;
     filter->addWidget(captionFor(cb_Kullanici, QStringLiteral("Kullanıcı :"), this));
     filter->addWidget(cb_Kullanici);
     filter->addWidget(captionFor(ed_Fis, QStringLiteral("Fiş No / Barkod :"), this));
@@ -155,8 +146,8 @@ void TFrm_Gecmis::listele() {
     if (m_slipId) {
         filter.slipId = m_slipId;
     } else {
-        if (!ed_Baslangic->isNull()) filter.from = QDateTime(ed_Baslangic->value().date(), QTime(0, 0));
-        if (!ed_Bitis->isNull()) filter.to = QDateTime(ed_Bitis->value().date(), QTime(23, 59, 59, 999));
+        filter.from = m_range.from();
+        filter.to = m_range.to();
         if (cb_Kullanici->currentIndex() > 0) filter.operatorName = cb_Kullanici->currentText();
         filter.slip = ed_Fis->text().trimmed();
     }
@@ -180,8 +171,7 @@ void TFrm_Gecmis::showEvent(QShowEvent* event) {
     m_shown = true;
     if (!m_slipId) {
         const QDate today = QDate::currentDate();
-        ed_Baslangic->setValue(QDateTime(today, QTime(0, 0)));
-        ed_Bitis->setValue(QDateTime(today, QTime(0, 0)));
+        m_range.setDays(today, today);
     }
     ui::runCommand(this, [this] {
         fillOperators();

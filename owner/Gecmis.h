@@ -5,6 +5,7 @@
 // catalogue's (companies, users and their rights).
 
 #include "data/history.h"
+#include "owner/daterange.h"
 
 #include <QDialog>
 
@@ -36,6 +37,7 @@ public:
 
     ui::DateTimeEdit* ed_Baslangic;
     ui::DateTimeEdit* ed_Bitis;
+    owner::DateRange m_range;
     QComboBox* cb_Kaynak;    // deposit or catalogue history
     QComboBox* cb_Kullanici; // "(Tümü)" or one operator
     QLineEdit* ed_Fis;       // slip number or barcode

@@ -48,24 +48,11 @@ TFrm_Grafikler::TFrm_Grafikler(QWidget* parent) : QDialog(parent) {
     resize(1200, 800);
     auto* root = new QVBoxLayout(this);
     auto* filter = new QHBoxLayout;
-    ed_Baslangic = new ui::DateTimeEdit(this);
-    ed_Bitis = new ui::DateTimeEdit(this);
-    ed_Baslangic->setAccessibleName(QStringLiteral("Başlangıç tarihi"));
-    ed_Bitis->setAccessibleName(QStringLiteral("Bitiş tarihi"));
-    for (ui::DateTimeEdit* edit : {ed_Baslangic, ed_Bitis}) {
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setFixedWidth(110);
-    }
-    auto* dateLabel = new QLabel(QStringLiteral("Tarih :"), this);
-    dateLabel->setBuddy(ed_Baslangic);
-    auto* slash = new QLabel(QStringLiteral("/"), this);
-    slash->setBuddy(ed_Bitis);
     btn_Goster = new QPushButton(QStringLiteral("Göster"), this);
     btn_Kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    filter->addWidget(dateLabel);
-    filter->addWidget(ed_Baslangic);
-    filter->addWidget(slash);
-    filter->addWidget(ed_Bitis);
+    m_range = owner::addDateRange(filter, this);
+    ed_Baslangic = m_range.first;
+    ed_Bitis = m_range.last;
     filter->addWidget(btn_Goster);
     filter->addStretch(1);
     filter->addWidget(btn_Kapat);

@@ -4,6 +4,7 @@
 // per day over a range, the items held now by kind, and the busiest hours of the week. The
 // database aggregates; the window only draws. Each chart can be saved as a PNG or PDF file.
 
+#include "owner/daterange.h"
 #include <QDialog>
 
 #include <array>
@@ -31,6 +32,7 @@ public:
 
     ui::DateTimeEdit* ed_Baslangic;
     ui::DateTimeEdit* ed_Bitis;
+    owner::DateRange m_range;
     QPushButton* btn_Goster;
     QPushButton* btn_Kapat;
     std::array<QChartView*, ChartCount> views{};

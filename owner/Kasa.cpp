@@ -19,18 +19,6 @@ TFrm_Kasa::TFrm_Kasa(QWidget* parent) : QDialog(parent), m_cashUp(Frm_DataModule
     resize(980, 420);
     auto* root = new QVBoxLayout(this);
     auto* filter = new QHBoxLayout;
-    ed_Baslangic = new ui::DateTimeEdit(this);
-    ed_Bitis = new ui::DateTimeEdit(this);
-    ed_Baslangic->setAccessibleName(QStringLiteral("Başlangıç tarihi"));
-    ed_Bitis->setAccessibleName(QStringLiteral("Bitiş tarihi"));
-    for (ui::DateTimeEdit* edit : {ed_Baslangic, ed_Bitis}) {
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setFixedWidth(110);
-    }
-    auto* dateLabel = new QLabel(QStringLiteral("Tarih :"), this);
-    dateLabel->setBuddy(ed_Baslangic);
-    auto* slash = new QLabel(QStringLiteral("/"), this);
-    slash->setBuddy(ed_Bitis);
     btn_Listele = new QPushButton(QStringLiteral("Listele"), this);
     btn_Kapat = new QPushButton(QStringLiteral("Kapat"), this);
     btn_Yazdir = new QPushButton(QStringLiteral("Yazdır"), this);
@@ -38,10 +26,9 @@ TFrm_Kasa::TFrm_Kasa(QWidget* parent) : QDialog(parent), m_cashUp(Frm_DataModule
     btn_Tasarla = new QPushButton(QStringLiteral("Çıktı Tasarla"), this);
     for (QPushButton* b : {btn_Listele, btn_Kapat, btn_Yazdir, btn_Excel, btn_Tasarla})
         b->setAutoDefault(false);
-    filter->addWidget(dateLabel);
-    filter->addWidget(ed_Baslangic);
-    filter->addWidget(slash);
-    filter->addWidget(ed_Bitis);
+    m_range = owner::addDateRange(filter, this);
+    ed_Baslangic = m_range.first;
+    ed_Bitis = m_range.last;
     filter->addWidget(btn_Listele);
     filter->addStretch(1);
     filter->addWidget(btn_Yazdir);
@@ -86,12 +73,8 @@ TFrm_Kasa::TFrm_Kasa(QWidget* parent) : QDialog(parent), m_cashUp(Frm_DataModule
 TFrm_Kasa::~TFrm_Kasa() = default;
 
 void TFrm_Kasa::listele() {
-    const QDateTime from =
-        ed_Baslangic->isNull() ? QDateTime() : QDateTime(ed_Baslangic->value().date(), QTime(0, 0));
-    const QDateTime to =
-        ed_Bitis->isNull() ? QDateTime() : QDateTime(ed_Bitis->value().date(), QTime(23, 59, 59, 999));
     m_grid->reset();
-    m_cashUp.list(from, to);
+    m_cashUp.list(m_range.from(), m_range.to());
 }
 
 void TFrm_Kasa::showEvent(QShowEvent* event) {
@@ -99,8 +82,7 @@ void TFrm_Kasa::showEvent(QShowEvent* event) {
     if (m_shown) return;
     m_shown = true;
     const QDate today = QDate::currentDate();
-    ed_Baslangic->setValue(QDateTime(today, QTime(0, 0)));
-    ed_Bitis->setValue(QDateTime(today, QTime(0, 0)));
+    m_range.setDays(today, today);
     ui::runCommand(this, [this] { listele(); });
 }
 

@@ -4,6 +4,7 @@
 // handed back, fees, amounts received, what is still owed and the difference.
 
 #include "data/history.h"
+#include "owner/daterange.h"
 
 #include <QDialog>
 
@@ -29,6 +30,7 @@ public:
 
     ui::DateTimeEdit* ed_Baslangic;
     ui::DateTimeEdit* ed_Bitis;
+    owner::DateRange m_range;
     QPushButton* btn_Listele;
     QPushButton* btn_Yazdir;
     QPushButton* btn_Excel;
