@@ -520,7 +520,9 @@ QVariant Dataset::keyValue(const Row& row) const {
 // --- Changing ---------------------------------------------------------------------------------
 
 fb::Statement& Dataset::cached(std::unique_ptr<fb::Statement>& slot, const QString& sql) {
-    if (!slot || slot->sql() != sql) slot = std::make_unique<fb::Statement>(*m_transaction, sql);
+    // A statement kept from before the database was closed and opened again is prepared anew.
+    if (!slot || slot->sql() != sql || !slot->isPrepared())
+        slot = std::make_unique<fb::Statement>(*m_transaction, sql);
     return *slot;
 }
 
@@ -583,6 +585,7 @@ void Dataset::startNewRow(int position) {
     for (const auto& [index, value] : m_constantDefaults)
         row.values[static_cast<size_t>(index)] = value;
     if (m_defaults) {
+        if (!m_defaults->isPrepared()) m_defaults->prepare(m_defaults->sql());
         m_defaults->execute();
         if (m_defaults->fetch())
             for (size_t i = 0; i < m_defaultExpressions.size(); ++i)

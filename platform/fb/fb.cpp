@@ -1212,6 +1212,10 @@ void Statement::Private::run(Message& input, const std::shared_ptr<PhysicalTrans
     });
 }
 
+bool Statement::isPrepared() const {
+    return static_cast<bool>(d->handle);
+}
+
 void Statement::execute() {
     if (!d->handle) throw Error(QStringLiteral("Çalıştırılacak bir SQL cümlesi yok."));
     d->closeCursor();

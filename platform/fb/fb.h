@@ -238,6 +238,8 @@ public:
     void prepare(const QString& sql);
     QString sql() const { return m_sql; }
     const QStringList& paramNames() const { return m_paramNames; } // distinct, upper case, in order
+    // Prepared and still usable: closing the attachment drops every statement's handle.
+    bool isPrepared() const;
     bool hasParam(const QString& name) const;
 
     // Values: null QVariant, QString, qint64/int, txt::Decimal, double, QDate, QTime, QDateTime, bool,

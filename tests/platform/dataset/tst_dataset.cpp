@@ -121,6 +121,37 @@ private slots:
         QVERIFY(master.value("PIECES").isNull());
     }
 
+    // The database closed and opened again (a new login): the statements a dataset kept for
+    // inserting, changing and re-reading rows are prepared anew instead of failing.
+    void datasetWorksAfterTheDatabaseIsReopened() {
+        Dataset master;
+        setUpMaster(master);
+        master.open();
+        master.insert();
+        master.setValue("NAME", QStringLiteral("Önce"));
+        master.post();
+        master.setValue("CODE", QStringLiteral("A"));
+        master.post();
+        m_tr->commit();
+        master.close();
+        m_db->close();
+        m_db->open(m_params);
+
+        master.open();
+        QCOMPARE(master.rowCount(), 1);
+        master.setValue("CODE", QStringLiteral("B"));
+        master.post();
+        master.insert();
+        master.setValue("NAME", QStringLiteral("Sonra"));
+        master.post();
+        QCOMPARE(master.value("FLAG").toString(), QStringLiteral("False"));
+        m_tr->commit();
+        Query q(*m_tr);
+        q.addLine("SELECT LIST(TRIM(COALESCE(CODE, '-')) || NAME, ',') AS L FROM MASTER");
+        q.execute();
+        QCOMPARE(q.value("L").toString(), QStringLiteral("BÖnce,-Sonra"));
+    }
+
     void emptyTextIsStoredAsNull() {
         exec("INSERT INTO MASTER (ID, NAME, CODE) VALUES (1, 'x', 'y')");
         Dataset master;
