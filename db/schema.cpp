@@ -39,13 +39,13 @@ bool isToolCommand(const QString& statement) {
     return pattern.match(statement).hasMatch();
 }
 
-void createFromScript(const fb::ConnectionParams& params, const QString& script, bool upgrade = false) {
+void createFromScript(const fb::ConnectionParams& params, const QString& script, DatabaseKind kind) {
     fb::Attachment::createDatabase(params);
     try {
         fb::Attachment attachment;
         attachment.open(params);
         runScript(attachment, script);
-        if (upgrade) upgradeDeposit(attachment, params.database);
+        upgradeDatabase(attachment, kind, params.database);
         attachment.close();
     } catch (...) {
         // A half-built database is worse than none: remove the file we created (a path through
@@ -57,28 +57,21 @@ void createFromScript(const fb::ConnectionParams& params, const QString& script,
 
 } // namespace
 
+QString compiledScript(const QString& fileName) {
+    return readScript(QStringLiteral(":/db/") + fileName);
+}
+
 QString catalogueScript() {
-    return readScript(QStringLiteral(":/db/catalogue.sql"));
+    return compiledScript(QStringLiteral("catalogue.sql"));
 }
 
 QString depositScript() {
-    return readScript(QStringLiteral(":/db/deposit.sql"));
-}
-
-QString historyScript() {
-    return readScript(QStringLiteral(":/db/history.sql"));
-}
-
-QString depositHistoryScript() {
-    return readScript(QStringLiteral(":/db/history_deposit.sql"));
-}
-
-QString catalogueHistoryScript() {
-    return readScript(QStringLiteral(":/db/history_catalogue.sql"));
+    return compiledScript(QStringLiteral("deposit.sql"));
 }
 
 void createCatalogue(const fb::ConnectionParams& params) {
-    createFromScript(params, catalogueScript() + u'\n' + historyScript() + u'\n' + catalogueHistoryScript());
+    // The first schema, then every upgrade step (the history among them).
+    createFromScript(params, catalogueScript(), DatabaseKind::Catalogue);
 }
 
 void createCatalogue(const QString& path) {
@@ -86,8 +79,8 @@ void createCatalogue(const QString& path) {
 }
 
 void createDeposit(const fb::ConnectionParams& params) {
-    // The schema with its history, then every upgrade step.
-    createFromScript(params, depositScript() + u'\n' + historyScript() + u'\n' + depositHistoryScript(), true);
+    // The first schema, then every upgrade step (the history among them).
+    createFromScript(params, depositScript(), DatabaseKind::Deposit);
 }
 
 void createDeposit(const QString& path) {
@@ -161,9 +154,14 @@ QStringList splitScript(const QString& script) {
     return statements;
 }
 
+QStringList serverStatements(const QString& script) {
+    QStringList statements = splitScript(script);
+    statements.removeIf(isToolCommand);
+    return statements;
+}
+
 void runScript(fb::Attachment& attachment, const QString& script) {
-    for (const QString& statement : splitScript(script)) {
-        if (isToolCommand(statement)) continue;
+    for (const QString& statement : serverStatements(script)) {
         try {
             attachment.executeImmediate(statement);
         } catch (const fb::Error& e) {

@@ -13,7 +13,7 @@ namespace schema {
 // Create a new database file at `path` (embedded engine, or "host/port:/path" through a
 // server with the given credentials) and build the catalogue or deposit schema in it.
 // Fails with fb::Error when the file exists or a statement is refused. A deposit database is
-// made with every upgrade step of db/upgrade.h applied.
+// made with every upgrade step of db/upgrade.h applied, a catalogue likewise.
 void createCatalogue(const QString& path);
 void createCatalogue(const fb::ConnectionParams& params);
 void createDeposit(const QString& path);
@@ -22,17 +22,19 @@ void createDeposit(const fb::ConnectionParams& params);
 // The scripts as compiled in.
 QString catalogueScript();
 QString depositScript();
-// The history of changes: its table and procedures (both databases), and the triggers of the
-// deposit and of the catalogue tables that write it.
-QString historyScript();
-QString depositHistoryScript();
-QString catalogueHistoryScript();
+
+// A script of db/ as compiled in, by its file name ("history.sql").
+QString compiledScript(const QString& fileName);
 
 // Splits a script into statements: ';' ends a statement unless "SET TERM" has chosen another
 // terminator; terminators inside string literals, quoted identifiers and comments do not
 // count. SET TERM directives are consumed; comments between statements are dropped, comments
 // inside a statement stay with it.
 QStringList splitScript(const QString& script);
+
+// The statements of a script the server runs: splitScript without isql's own commands
+// (COMMIT, SET NAMES, SET SQL DIALECT, ...).
+QStringList serverStatements(const QString& script);
 
 // Runs every statement of a script, each committed on its own so that later statements see
 // earlier tables. isql's own commands (COMMIT, SET NAMES, SET SQL DIALECT, ...) are skipped.

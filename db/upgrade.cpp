@@ -15,31 +15,55 @@ namespace schema {
 
 namespace {
 
-const QString kStepFolder = QStringLiteral(":/db/upgrade");
+QString stepFolder(DatabaseKind kind) {
+    return kind == DatabaseKind::Catalogue ? QStringLiteral(":/db/upgrade/catalogue")
+                                           : QStringLiteral(":/db/upgrade/deposit");
+}
 
-std::vector<UpgradeStep> readSteps() {
+// The statements of a step's text: "INPUT file.sql" takes in a script of db/.
+QStringList stepStatements(const QString& text) {
+    static const QRegularExpression input(QStringLiteral("^INPUT\\s+'?([\\w.]+)'?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (const QString& statement : serverStatements(text)) {
+        const QRegularExpressionMatch m = input.match(statement);
+        statements << (m.hasMatch() ? serverStatements(compiledScript(m.captured(1))) : QStringList{statement});
+    }
+    return statements;
+}
+
+std::vector<UpgradeStep> readSteps(DatabaseKind kind) {
     initUpgradeResources();
     static const QRegularExpression fileName(QStringLiteral("^(\\d{3})_(\\w+)\\.sql$"));
+    static const QRegularExpression skipLine(QStringLiteral("^--\\s*skip if table exists:\\s*(\\w+)\\s*$"),
+                                             QRegularExpression::MultilineOption);
+    const QString folder = stepFolder(kind);
     std::vector<UpgradeStep> steps;
-    for (const QString& entry : QDir(kStepFolder).entryList(QDir::Files, QDir::Name)) {
+    for (const QString& entry : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch m = fileName.match(entry);
         if (!m.hasMatch()) continue;
-        QFile file(kStepFolder + u'/' + entry);
+        QFile file(folder + u'/' + entry);
         if (!file.open(QIODevice::ReadOnly))
             throw fb::Error(QStringLiteral("Veritabanı tanım dosyası okunamadı: %1").arg(file.fileName()));
-        steps.push_back({m.captured(1).toInt(), m.captured(2), splitScript(QString::fromUtf8(file.readAll()))});
+        const QString text = QString::fromUtf8(file.readAll());
+        steps.push_back({m.captured(1).toInt(), m.captured(2), stepStatements(text), skipLine.match(text).captured(1)});
     }
     return steps;
 }
 
-bool hasVersionTable(fb::Attachment& attachment) {
+bool hasTable(fb::Attachment& attachment, const QString& table) {
     fb::Transaction read(attachment, {.readOnly = true});
-    fb::Statement st(read, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SEMA_SURUMU'"));
+    fb::Statement st(read, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"));
+    st.setParam(QStringLiteral("NAME"), table);
     st.execute();
     const bool found = st.fetch() && st.value(0).toInt() > 0;
     st.close();
     read.commit();
     return found;
+}
+
+bool hasVersionTable(fb::Attachment& attachment) {
+    return hasTable(attachment, QStringLiteral("SEMA_SURUMU"));
 }
 
 int versionRows(fb::Attachment& attachment, const QString& aggregate) {
@@ -76,23 +100,24 @@ fb::Error refusal(const fb::Error& error, const QString& shownName) {
 
 } // namespace
 
-const std::vector<UpgradeStep>& upgradeSteps() {
-    static const std::vector<UpgradeStep> steps = readSteps();
-    return steps;
+const std::vector<UpgradeStep>& upgradeSteps(DatabaseKind kind) {
+    static const std::vector<UpgradeStep> catalogue = readSteps(DatabaseKind::Catalogue);
+    static const std::vector<UpgradeStep> deposit = readSteps(DatabaseKind::Deposit);
+    return kind == DatabaseKind::Catalogue ? catalogue : deposit;
 }
 
-int latestVersion() {
-    const auto& steps = upgradeSteps();
+int latestVersion(DatabaseKind kind) {
+    const auto& steps = upgradeSteps(kind);
     return steps.empty() ? 0 : steps.back().version;
 }
 
-int depositVersion(fb::Attachment& attachment) {
+int databaseVersion(fb::Attachment& attachment) {
     return hasVersionTable(attachment) ? versionRows(attachment, QStringLiteral("MAX(SURUM)")) : 0;
 }
 
-int upgradeDeposit(fb::Attachment& attachment, const QString& shownName) {
-    const int current = depositVersion(attachment);
-    if (current >= latestVersion()) return 0;
+int upgradeDatabase(fb::Attachment& attachment, DatabaseKind kind, const QString& shownName) {
+    const int current = databaseVersion(attachment);
+    if (current >= latestVersion(kind)) return 0;
 
     bool createdTable = false;
     try {
@@ -110,9 +135,9 @@ int upgradeDeposit(fb::Attachment& attachment, const QString& shownName) {
         QStringList statements;
         if (createdTable) statements << QStringLiteral("GRANT SELECT ON SEMA_SURUMU TO PUBLIC");
         int applied = 0;
-        for (const UpgradeStep& step : upgradeSteps()) {
+        for (const UpgradeStep& step : upgradeSteps(kind)) {
             if (step.version <= current) continue;
-            statements << step.statements;
+            if (step.skipIfTable.isEmpty() || !hasTable(attachment, step.skipIfTable)) statements << step.statements;
             statements << QStringLiteral("INSERT INTO SEMA_SURUMU (SURUM, ADI) VALUES (%1, '%2')")
                               .arg(step.version)
                               .arg(step.name);
@@ -130,7 +155,7 @@ int upgradeDeposit(fb::Attachment& attachment, const QString& shownName) {
         }
         // Two counters opening an old database at once: the one that lost finds it upgraded.
         try {
-            if (depositVersion(attachment) >= latestVersion()) return 0;
+            if (databaseVersion(attachment) >= latestVersion(kind)) return 0;
         } catch (const fb::Error&) {
         }
         throw refusal(error, shownName);

@@ -16,6 +16,7 @@ struct Kind {
     QString notThisKind; // why a database of another kind is refused
     QString hint;        // where to look when the file cannot be used
     QStringList tables;  // the tables every database of this kind has
+    schema::DatabaseKind schemaKind;
 };
 
 // Whether the open database has every table of its kind.
@@ -62,6 +63,15 @@ void open(Database& database, const QString& path, const Kind& kind) {
         throw fb::Error(
             QStringLiteral("%1 açılamadı: %2\n%3 %4").arg(kind.what, shownPath, kind.notThisKind, kind.hint));
     }
+    // A database made by an earlier version gets what this version needs, once; one that cannot
+    // be upgraded is refused and stays as it was.
+    try {
+        schema::upgradeDatabase(database.attachment(), kind.schemaKind,
+                                QStringLiteral("%1 (%2)").arg(kind.what, shownPath));
+    } catch (...) {
+        database.close();
+        throw;
+    }
 }
 
 } // namespace
@@ -71,25 +81,18 @@ void openCatalogue(Database& database, const QString& path) {
          {QStringLiteral("Firma listesi (FIRMA.FDB)"),
           QStringLiteral("Dosya bu programın firma listesi veritabanı değil."),
           QStringLiteral("Ayarlar/Db_Ayar.ini içindeki veri klasörünü (Veri Tabani Yol) denetleyiniz."),
-          {QStringLiteral("FIRMA_TANIM"), QStringLiteral("KULLANICI")}});
+          {QStringLiteral("FIRMA_TANIM"), QStringLiteral("KULLANICI")},
+          schema::DatabaseKind::Catalogue});
 }
 
 void openCompany(Database& database, const QString& path) {
-    const QString what = QStringLiteral("Firmanın veritabanı");
     open(database, path,
-         {what,
+         {QStringLiteral("Firmanın veritabanı"),
           QStringLiteral("Dosya bir emanet veritabanı değil (başka türden bir veritabanı)."),
           QStringLiteral("Firmanın veritabanı adını ve veri klasörünü denetleyiniz."),
           {QStringLiteral("EMANET_FISI"), QStringLiteral("EMANET_CINSI"), QStringLiteral("CINSI"),
-           QStringLiteral("TARIFE"), QStringLiteral("TANIMLAR")}});
-    // A database made by an earlier version gets what this version needs, once; one that cannot
-    // be upgraded is refused and stays as it was.
-    try {
-        schema::upgradeDeposit(database.attachment(), QStringLiteral("%1 (%2)").arg(what, QDir::toNativeSeparators(path)));
-    } catch (...) {
-        database.close();
-        throw;
-    }
+           QStringLiteral("TARIFE"), QStringLiteral("TANIMLAR")},
+          schema::DatabaseKind::Deposit});
 }
 
 } // namespace databases

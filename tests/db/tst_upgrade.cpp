@@ -20,13 +20,25 @@ class TstUpgrade : public QObject {
         return p;
     }
 
-    // What the previous version made: the first schema only, with a few slips on it.
-    QString previousVersionDatabase() {
+    // What an earlier version made, with a few slips on it: the first schema only, or (with
+    // `builtInHistory`) the first schema with the history built in and the first upgrade step
+    // recorded, as the version before the history became an upgrade step made new databases.
+    QString previousVersionDatabase(bool builtInHistory = false) {
         const QString path = m_dir.filePath(QStringLiteral("OLD%1.FDB").arg(++m_counter));
         fb::Attachment::createDatabase(params(path));
         fb::Attachment a;
         a.open(params(path));
         schema::runScript(a, schema::depositScript());
+        if (builtInHistory) {
+            schema::runScript(a, schema::compiledScript(QStringLiteral("history.sql")) + u'\n' +
+                                     schema::compiledScript(QStringLiteral("history_deposit.sql")));
+            a.executeImmediate(QStringLiteral("CREATE TABLE SEMA_SURUMU (SURUM INTEGER NOT NULL, ADI VARCHAR(100), "
+                                              "UYGULANMA TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+                                              "CONSTRAINT PK_SEMA_SURUMU PRIMARY KEY (SURUM))"));
+            a.executeImmediate(QStringList{
+                QStringLiteral("CREATE DESCENDING INDEX IX_EMANET_FISI_ADI_TC ON EMANET_FISI (ADI_SOYADI, TC_NO)"),
+                QStringLiteral("INSERT INTO SEMA_SURUMU (SURUM, ADI) VALUES (1, 'customer_index')")});
+        }
         a.executeImmediate(QStringList{
             QStringLiteral("INSERT INTO EMANET_FISI (ID, EVRAK_NO, ADI_SOYADI, TC_NO, ALIS_TARIH) "
                            "VALUES (1, '000001', 'Ayşe Yılmaz', '12345678901', '2024-03-01 10:00')"),
@@ -79,33 +91,92 @@ class TstUpgrade : public QObject {
 
 private slots:
     void stepsAreNumberedInOrder() {
-        const auto& steps = schema::upgradeSteps();
-        QVERIFY(!steps.empty());
-        for (size_t i = 0; i < steps.size(); ++i) {
-            QCOMPARE(steps[i].version, int(i) + 1);
-            QVERIFY(!steps[i].statements.isEmpty());
+        for (const auto kind : {schema::DatabaseKind::Catalogue, schema::DatabaseKind::Deposit}) {
+            const auto& steps = schema::upgradeSteps(kind);
+            QVERIFY(!steps.empty());
+            for (size_t i = 0; i < steps.size(); ++i) {
+                QCOMPARE(steps[i].version, int(i) + 1);
+                QVERIFY(!steps[i].statements.isEmpty());
+                // Scripts taken in with INPUT leave neither the INPUT nor isql's COMMIT behind.
+                for (const QString& statement : steps[i].statements)
+                    QVERIFY2(!statement.startsWith(QLatin1String("INPUT"), Qt::CaseInsensitive) &&
+                                 !statement.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive),
+                             qPrintable(statement));
+            }
+            QCOMPARE(schema::latestVersion(kind), steps.back().version);
         }
-        QCOMPARE(schema::latestVersion(), steps.back().version);
     }
 
+    // Made by the first version, or by the version that built the history in: either way the
+    // upgrade brings the history, keeps the slips, and the history records the next change.
+    void previousVersionIsUpgradedOnceAndKeepsItsSlips_data() {
+        QTest::addColumn<bool>("builtInHistory");
+        QTest::newRow("first schema") << false;
+        QTest::newRow("history built in") << true;
+    }
     void previousVersionIsUpgradedOnceAndKeepsItsSlips() {
-        const QString path = previousVersionDatabase();
+        QFETCH(bool, builtInHistory);
+        const QString path = previousVersionDatabase(builtInHistory);
         const QStringList before = snapshot(path);
 
-        QCOMPARE(upgrade(path), schema::latestVersion());
+        QCOMPARE(upgrade(path), schema::latestVersion() - (builtInHistory ? 1 : 0));
         const QStringList after = snapshot(path);
-        // The slips are as they were; the customer index and the version table are new.
+        // The slips are as they were; the customer index, the history and the version table are there.
         QCOMPARE(after.mid(0, 2), before.mid(0, 2));
-        QVERIFY(after.contains(QStringLiteral("IX_EMANET_FISI_ADI_TC")));
-        QVERIFY(after.contains(QStringLiteral("SEMA_SURUMU")));
+        for (const QString& object : {QStringLiteral("IX_EMANET_FISI_ADI_TC"), QStringLiteral("SEMA_SURUMU"),
+                                      QStringLiteral("GECMIS"), QStringLiteral("EMANET_FISI_GECMIS")})
+            QVERIFY2(after.contains(object), qPrintable(object));
         fb::Attachment a;
         a.open(params(path));
         QCOMPARE(schema::depositVersion(a), schema::latestVersion());
+        a.executeImmediate(QStringLiteral("UPDATE EMANET_FISI SET ALINAN_UCRET = 15 WHERE ID = 2"));
+        {
+            fb::Transaction read(a, {.readOnly = true});
+            fb::Statement st(read, QStringLiteral("SELECT FIRST 1 EVRAK_NO, ISLEM FROM GECMIS "
+                                                  "WHERE TABLO = 'EMANET_FISI' ORDER BY ID DESC"));
+            st.execute();
+            QVERIFY(st.fetch());
+            QCOMPARE(st.value(0).toString(), QStringLiteral("000002"));
+            QCOMPARE(st.value(1).toString(), QStringLiteral("Alınan ücret değiştirildi"));
+            st.close();
+            read.commit();
+        }
         a.close();
 
         // A second opening finds nothing to do and changes nothing.
+        const QStringList afterChange = snapshot(path);
         QCOMPARE(upgrade(path), 0);
-        QCOMPARE(snapshot(path), after);
+        QCOMPARE(snapshot(path), afterChange);
+    }
+
+    // A catalogue of the first version gets the history of companies and users; its users stay.
+    void previousCatalogueIsUpgradedOnce() {
+        const QString path = m_dir.filePath(QStringLiteral("FIRMA%1.FDB").arg(++m_counter));
+        fb::Attachment::createDatabase(params(path));
+        fb::Attachment a;
+        a.open(params(path));
+        schema::runScript(a, schema::catalogueScript());
+        a.executeImmediate(QStringLiteral("INSERT INTO KULLANICI (KULLANICI_ADI, SIFRE, YONETICI) VALUES "
+                                          "('Şükrü', 'eski', 'True')"));
+        const QString users = QStringLiteral("SELECT LIST(KULLANICI_ADI, ',') FROM KULLANICI");
+        auto single = [&](const QString& sql) {
+            fb::Transaction read(a, {.readOnly = true});
+            fb::Statement st(read, sql);
+            st.execute();
+            const QString v = st.fetch() ? st.value(0).toString() : QString();
+            st.close();
+            read.commit();
+            return v;
+        };
+        const QString before = single(users);
+        QCOMPARE(before, QStringLiteral("Şükrü"));
+
+        QCOMPARE(schema::upgradeCatalogue(a, QStringLiteral("Firma listesi")), schema::latestVersion(schema::DatabaseKind::Catalogue));
+        QCOMPARE(single(users), before);
+        a.executeImmediate(QStringLiteral("UPDATE KULLANICI SET SIFRE = 'yeni'"));
+        QCOMPARE(single(QStringLiteral("SELECT COUNT(*) FROM GECMIS WHERE TABLO = 'KULLANICI'")), QStringLiteral("1"));
+        QCOMPARE(schema::upgradeCatalogue(a, QStringLiteral("Firma listesi")), 0);
+        a.close();
     }
 
     void newDatabaseIsAtTheLatestVersion() {

@@ -3,6 +3,7 @@
 #include "data/datamodul_rapor.h"
 #include "data/history.h"
 #include "db/schema.h"
+#include "db/upgrade.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
 #include "lists/liste_emanet.h"
@@ -14,6 +15,7 @@
 #include "platform/text/decimal.h"
 #include "platform/ui/datetimeedit.h"
 #include "platform/ui/messages.h"
+#include "shell/databases.h"
 #include "shell/folders.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/platform/xls/xlsreader.h"
@@ -432,7 +434,9 @@ private slots:
     }
 
     // A database made by an earlier version, before it is upgraded, has no history: the history
-    // and cash-up windows say so in Turkish, the charts still work.
+    // and cash-up windows say so in Turkish, the charts still work. Opened as the login opens a
+    // company's database, it is upgraded once, keeps its slips, and the next hand-back at the
+    // desk shows in the history with its operator.
     void databaseWithoutHistory() {
         const QString old = m_files.filePath(QStringLiteral("ESKI.FDB"));
         fb::ConnectionParams params;
@@ -442,6 +446,11 @@ private slots:
             fb::Attachment db;
             db.open(params);
             schema::runScript(db, schema::depositScript());
+            db.executeImmediate(QStringList{
+                QStringLiteral("INSERT INTO CINSI (ID, EMANET_CINSI) VALUES (1, 'Valiz')"),
+                QStringLiteral("INSERT INTO EMANET_FISI (ID, EVRAK_NO, BARKOD, ADI_SOYADI, ALIS_TARIH, TESLIMAT) "
+                               "VALUES (7, '000007', '2000000000077', 'Eski Müşteri', '2024-03-01 10:00', 0)"),
+                QStringLiteral("INSERT INTO EMANET_CINSI (ID, EMANET_ID, CINSI_ID, ADET) VALUES (1, 7, 1, 1)")});
             db.close();
         }
         Database& deposit = Frm_DataModule->IBDatabase;
@@ -476,8 +485,49 @@ private slots:
             QCOMPARE(m_hook->count(), 0);
         }
         deposit.close();
+
+        auto single = [&](const QString& sql) {
+            fb::Transaction read(deposit.attachment(), {.readOnly = true});
+            fb::Statement st(read, sql);
+            st.execute();
+            const QString v = st.fetch() ? st.value(0).toString() : QString();
+            st.close();
+            read.commit();
+            return v;
+        };
+        for (int opening = 0; opening < 2; ++opening) {
+            databases::openCompany(deposit, old);
+            QCOMPARE(schema::depositVersion(deposit.attachment()), schema::latestVersion());
+            QCOMPARE(single(QStringLiteral("SELECT COUNT(*) || ' ' || MIN(ADI_SOYADI) FROM EMANET_FISI")),
+                     QStringLiteral("1 Eski Müşteri"));
+            // Each step recorded once, however often the database is opened.
+            QCOMPARE(single(QStringLiteral("SELECT COUNT(*) FROM SEMA_SURUMU")).toInt(), schema::latestVersion());
+            if (opening == 0) {
+                operatorIs(QStringLiteral("MEHMET"));
+                Frm_DataModule->Tbl_Emanet_Fis.open();
+                Frm_DataModule->Tbl_Emanet_Fis_Satir.open();
+                TFrm_Emanet_Ver* v = DeskFixture::openReturn(7, QDateTime::currentDateTime());
+                QVERIFY(v);
+                QVERIFY(finish(v, v->cxButton7));
+                QCOMPARE(m_hook->count(), 0);
+            }
+            deposit.close();
+        }
+        databases::openCompany(deposit, old);
+        {
+            TFrm_Gecmis h;
+            h.show();
+            QVERIFY(QTest::qWaitFor([&] { return h.list().Tbl_Gecmis.isOpen(); }));
+            QCOMPARE(m_hook->count(), 0);
+            QCOMPARE(rows(h.list().Tbl_Gecmis, {QStringLiteral("KULLANICI"), QStringLiteral("ISLEM"),
+                                                 QStringLiteral("EVRAK_NO")}),
+                     QStringList{QStringLiteral("MEHMET|Teslim edildi|000007")});
+        }
+        deposit.close();
         deposit.setDatabaseName(current);
         deposit.open();
+        Frm_DataModule->Tbl_Emanet_Fis.open();
+        Frm_DataModule->Tbl_Emanet_Fis_Satir.open();
     }
 
 private:
