@@ -137,6 +137,7 @@ void TFrm_Grafikler::goster() {
             largest = std::max(largest, amount);
         }
         auto* area = new QAreaSeries(upper);
+        upper->setParent(area); // an area series does not own its line
         area->setName(QStringLiteral("Alınan ücret"));
         chart->addSeries(area);
         auto* xAxis = new QDateTimeAxis;

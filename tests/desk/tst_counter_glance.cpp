@@ -59,7 +59,8 @@ class TestCounterGlance : public QObject {
     // Runs `step` once the modal window `isUp` names is showing (commands return only when
     // their window has closed).
     static void whenShown(const std::function<QWidget*()>& isUp, const std::function<void(QWidget*)>& step) {
-        auto* poll = new QTimer;
+        // Owned by the application, so a poll whose window never came is freed at the end.
+        auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [=] {
             QWidget* window = isUp();
             if (!window || !window->isVisible()) return;
