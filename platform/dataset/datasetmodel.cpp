@@ -42,6 +42,7 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
 
 void DatasetModel::resetColumns() {
     m_columns.clear();
+    m_fieldIndexes.clear();
     if (!m_dataset) return;
     for (const Field& f : m_dataset->fields())
         m_columns.append({f.name, f.name, Qt::AlignLeft | Qt::AlignVCenter, {}});
@@ -50,6 +51,7 @@ void DatasetModel::resetColumns() {
 void DatasetModel::setColumns(const QList<Column>& columns) {
     beginResetModel();
     m_columns = columns;
+    m_fieldIndexes.clear();
     m_defaultColumns = false;
     endResetModel();
 }
@@ -72,10 +74,21 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
+int DatasetModel::fieldOf(int column) const {
+    if (m_fieldIndexes.size() != static_cast<size_t>(m_columns.size())) m_fieldIndexes.assign(m_columns.size(), -1);
+    int& kept = m_fieldIndexes[static_cast<size_t>(column)];
+    const auto& fields = m_dataset->fields();
+    const QString& name = m_columns[column].field;
+    if (kept < 0 || kept >= static_cast<int>(fields.size()) ||
+        fields[static_cast<size_t>(kept)].name.compare(name, Qt::CaseInsensitive) != 0)
+        kept = m_dataset->fieldIndex(name);
+    return kept;
+}
+
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_dataset || index.column() >= m_columns.size()) return {};
     const Column& column = m_columns[index.column()];
-    const int field = m_dataset->fieldIndex(column.field);
+    const int field = fieldOf(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {

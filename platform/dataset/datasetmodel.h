@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <vector>
+
 class QAbstractItemView;
 
 // Shows the visible rows of a dataset to Qt's views, fetching more rows as the view scrolls.
@@ -45,8 +47,12 @@ public:
 
 private:
     void resetColumns();
+    // The dataset's index of a column's field: looked up by name once and kept while the field
+    // at that index still carries the name (a dataset opened anew may order its fields otherwise).
+    int fieldOf(int column) const;
 
     Dataset* m_dataset;
     QList<Column> m_columns;
     bool m_defaultColumns = true;
+    mutable std::vector<int> m_fieldIndexes;
 };
