@@ -1,6 +1,7 @@
 #include "db/schema.h"
 #include "db/upgrade.h"
 #include "platform/fb/fb.h"
+#include "tests/support/testdatabases.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -159,15 +160,7 @@ private slots:
         a.executeImmediate(QStringLiteral("INSERT INTO KULLANICI (KULLANICI_ADI, SIFRE, YONETICI) VALUES "
                                           "('Şükrü', 'eski', 'True')"));
         const QString users = QStringLiteral("SELECT LIST(KULLANICI_ADI, ',') FROM KULLANICI");
-        auto single = [&](const QString& sql) {
-            fb::Transaction read(a, {.readOnly = true});
-            fb::Statement st(read, sql);
-            st.execute();
-            const QString v = st.fetch() ? st.value(0).toString() : QString();
-            st.close();
-            read.commit();
-            return v;
-        };
+        auto single = [&](const QString& sql) { return firstValue(a, sql).toString(); };
         const QString before = single(users);
         QCOMPARE(before, QStringLiteral("Şükrü"));
 

@@ -18,6 +18,7 @@
 #include "shell/databases.h"
 #include "shell/folders.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/support/testdatabases.h"
 #include "tests/platform/xls/xlsreader.h"
 
 #include <QBarSeries>
@@ -486,15 +487,7 @@ private slots:
         }
         deposit.close();
 
-        auto single = [&](const QString& sql) {
-            fb::Transaction read(deposit.attachment(), {.readOnly = true});
-            fb::Statement st(read, sql);
-            st.execute();
-            const QString v = st.fetch() ? st.value(0).toString() : QString();
-            st.close();
-            read.commit();
-            return v;
-        };
+        auto single = [&](const QString& sql) { return firstValue(deposit.attachment(), sql).toString(); };
         for (int opening = 0; opening < 2; ++opening) {
             databases::openCompany(deposit, old);
             QCOMPARE(schema::depositVersion(deposit.attachment()), schema::latestVersion());

@@ -40,13 +40,10 @@ private:
     QTemporaryDir m_dir;
 };
 
-// What another workstation sees: the first value of `sql` (parameters by name), read through a
-// connection of its own; null when there is no row.
-inline QVariant committedValue(const fb::ConnectionParams& params, const QString& sql,
-                               const QVariantMap& values = {}) {
-    fb::Attachment other;
-    other.open(params);
-    fb::Transaction tr(other);
+// The first value of `sql` (parameters by name) read in a transaction of its own on `attachment`;
+// null when there is no row.
+inline QVariant firstValue(fb::Attachment& attachment, const QString& sql, const QVariantMap& values = {}) {
+    fb::Transaction tr(attachment, {.readOnly = true});
     fb::Statement st(tr, sql);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         st.setParam(it.key(), it.value());
@@ -55,6 +52,15 @@ inline QVariant committedValue(const fb::ConnectionParams& params, const QString
     st.close();
     tr.commit();
     return v;
+}
+
+// What another workstation sees: the first value of `sql` (parameters by name), read through a
+// connection of its own; null when there is no row.
+inline QVariant committedValue(const fb::ConnectionParams& params, const QString& sql,
+                               const QVariantMap& values = {}) {
+    fb::Attachment other;
+    other.open(params);
+    return firstValue(other, sql, values);
 }
 
 // The kind of the database error `f` raises; Other when it raises none.
