@@ -31,21 +31,44 @@ private slots:
         m_server.start();
     }
 
-    // Two counter programs, a thousand interleaved intakes, returns, changes and deletions: every
-    // slip reported saved is stored once under a number of its own, and nothing reported saved
-    // was lost (see counterrun::run for the whole check).
-    void twoCounters() {
+    counterrun::Result runCounters(int counters, int operationsEach) {
         const fb::ConnectionParams params = newDeposit();
-        const counterrun::Result r =
-            counterrun::run(QStringLiteral(COUNTER_DRIVER), params, 2, 500, 20261213);
-        qInfo("%d intakes, %d returns, %d changes, %d deletions in %lld ms; refused: %s", r.intakes,
-              r.returns, r.changes, r.deletions, r.elapsedMs,
+        counterrun::RunOptions options;
+        options.counters = counters;
+        options.operationsEach = operationsEach;
+        options.seed = 20261213;
+        options.logFolder = m_server.dataFolder() + QStringLiteral("/counters%1").arg(m_databases);
+        const counterrun::Result r = counterrun::run(QStringLiteral(COUNTER_DRIVER), params, options);
+        qInfo("%d intakes, %d returns, %d changes, %d deletions, %d listings in %lld ms; refused: %s",
+              r.intakes, r.returns, r.changes, r.deletions, r.listings, r.elapsedMs,
               qPrintable(QStringList(r.refusals.keys()).join(u',')));
+        return r;
+    }
+
+    // Two counter programs, a thousand interleaved intakes, returns, list refreshes, changes and
+    // deletions: every slip reported saved is stored once under a number of its own, and nothing
+    // reported saved was lost (see counterrun::run for the whole check).
+    void twoCounters() {
+        const counterrun::Result r = runCounters(2, 500);
         QVERIFY2(r.problems.isEmpty(), qPrintable(r.problems.mid(0, 20).join(u'\n')));
         QVERIFY(r.intakes > 100);
         QVERIFY(r.changes > 100);
         QVERIFY(r.returns > 50);
         QVERIFY(r.deletions > 20);
+        QVERIFY(r.listings > 50);
+    }
+
+    // Ten counters at once, a few operations each: the same check with the saves of ten
+    // programs contending for the slip counter, and every "Kaydet" reported with its duration
+    // (what bench_counters measures).
+    void tenCounters() {
+        const counterrun::Result r = runCounters(10, 40);
+        QVERIFY2(r.problems.isEmpty(), qPrintable(r.problems.mid(0, 20).join(u'\n')));
+        QVERIFY(r.intakes > 50);
+        QVERIFY(r.returns > 20);
+        QCOMPARE(r.durationsUs.value(QStringLiteral("kaydet-intake")).size(), r.intakes);
+        QCOMPARE(r.durationsUs.value(QStringLiteral("kaydet-return")).size(), r.returns);
+        QVERIFY(r.busyMs > 0);
     }
 
     // The server stops while a new slip is being filled in: the save fails with the Turkish

@@ -2,13 +2,15 @@
 
 #include "db/schema.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -49,7 +51,13 @@ QString kindName(int kind) {
     }
 }
 
-void readLog(const QString& path, int counter, Accounts& accounts, Result& result) {
+// The first start and the last finish the counters wrote, in ms since the epoch.
+struct Window {
+    qint64 begin = 0, end = 0;
+    int begun = 0, finished = 0;
+};
+
+void readLog(const QString& path, int counter, Accounts& accounts, Result& result, Window& window) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.problems << QStringLiteral("counter %1 wrote no account").arg(counter);
@@ -61,11 +69,31 @@ void readLog(const QString& path, int counter, Accounts& accounts, Result& resul
         if (f.isEmpty() || line.isEmpty()) continue;
         const QString tag = f.at(0);
         if (tag == u"X") {
-            ++result.refusals[kindName(f.value(1).toInt())];
+            bool number = false;
+            const int kind = f.value(1).toInt(&number);
+            ++result.refusals[number ? kindName(kind) : QStringLiteral("refused input (a message shown)")];
             continue;
         }
         if (tag == u"E") {
             result.problems << QStringLiteral("counter %1: %2").arg(counter).arg(line.mid(2));
+            continue;
+        }
+        if (tag == u"T") {
+            result.durationsUs[f.value(1)] << f.value(2).toLongLong();
+            continue;
+        }
+        if (tag == u"L") {
+            ++result.listings;
+            continue;
+        }
+        if (tag == u"B" || tag == u"F") {
+            const qint64 at = f.value(1).toLongLong();
+            if (tag == u"B") {
+                window.begin = window.begun++ ? std::min(window.begin, at) : at;
+            } else {
+                window.end = std::max(window.end, at);
+                ++window.finished;
+            }
             continue;
         }
         Accounts::Slip& slip = accounts.slips[f.value(1).toLongLong()];
@@ -157,6 +185,13 @@ void check(const fb::ConnectionParams& params, const Accounts& accounts, Result&
 
 } // namespace
 
+qint64 percentile(QList<qint64> values, double fraction) {
+    if (values.isEmpty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = qsizetype(std::ceil(fraction * double(values.size())));
+    return values.at(std::clamp<qsizetype>(rank - 1, 0, values.size() - 1));
+}
+
 void prepareDeposit(const fb::ConnectionParams& params) {
     schema::createDeposit(params);
     fb::Attachment db;
@@ -176,19 +211,41 @@ void prepareDeposit(const fb::ConnectionParams& params) {
     tr.commit();
 }
 
-Result run(const QString& driver, const fb::ConnectionParams& params, int counters, int operationsEach,
-           quint32 seed) {
+Result run(const QString& driver, const fb::ConnectionParams& params, const RunOptions& options) {
     Result result;
-    QTemporaryDir logs;
+    const int counters = options.counters;
+    const QDir logs(options.logFolder);
+    if (options.logFolder.isEmpty() || !QDir().mkpath(options.logFolder)) {
+        result.problems << QStringLiteral("no folder for the counters' accounts: %1").arg(options.logFolder);
+        return result;
+    }
     std::vector<std::unique_ptr<QProcess>> processes;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < counters; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(driver, {params.database, params.user, params.password, QString::number(seed + quint32(i)),
-                          QString::number(operationsEach), logs.filePath(QStringLiteral("%1.log").arg(i))});
+        p->start(driver, {params.database, params.user, QString::number(options.seed + quint32(i)),
+                          QString::number(options.operationsEach),
+                          logs.filePath(QStringLiteral("%1.log").arg(i)), QString::number(options.paceMs)});
+        p->write((params.password + u'\n').toUtf8());
+        p->waitForBytesWritten(5000);
         processes.push_back(std::move(p));
+    }
+    // Every counter connects first; then all are told to begin at once.
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess& p = *processes[i];
+        while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+            p.waitForReadyRead(1000);
+        if (p.readLine().trimmed() != "ready")
+            result.problems << QStringLiteral("counter %1 did not connect").arg(i);
+    }
+    // QProcess writes when its own process is waited on: each "go" is pushed out here, or the
+    // counters would start one after the other as each earlier one finished.
+    for (auto& p : processes) {
+        p->write("go\n");
+        p->waitForBytesWritten(5000);
+        p->closeWriteChannel();
     }
     for (size_t i = 0; i < processes.size(); ++i) {
         QProcess& p = *processes[i];
@@ -200,8 +257,10 @@ Result run(const QString& driver, const fb::ConnectionParams& params, int counte
     }
     result.elapsedMs = clock.elapsed();
     Accounts accounts;
+    Window window;
     for (int i = 0; i < counters; ++i)
-        readLog(logs.filePath(QStringLiteral("%1.log").arg(i)), i, accounts, result);
+        readLog(logs.filePath(QStringLiteral("%1.log").arg(i)), i, accounts, result, window);
+    if (window.begun == counters && window.finished == counters) result.busyMs = window.end - window.begin;
     check(params, accounts, result);
     return result;
 }
