@@ -3,8 +3,8 @@
 #include "app/Hakkinda.h"
 #include "owner/ownermenu.h"
 #include "data/datamodul.h"
-#include "data/datamodul_firma.h"
 #include "data/deposit_lists.h"
+#include "data/login.h"
 #include "definitions/Firma.h"
 #include "definitions/Kullanici.h"
 #include "definitions/Tanimlar.h"
@@ -285,15 +285,11 @@ void TFrm_Ana_Form::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Ana_Form::showSession() {
-    QString company;
-    const Dataset* companies = Frm_DataModule_Firma ? &Frm_DataModule_Firma->Tbl_Firmalar : nullptr;
-    if (companies && companies->isOpen() && companies->currentRow() >= 0) {
-        const QString code = companies->value(QStringLiteral("FIRMA_KODU")).toString().trimmed();
-        const QString name = companies->value(QStringLiteral("UNVANI")).toString().trimmed();
-        company = name.isEmpty() ? code : code + QStringLiteral(" - ") + name;
-    }
-    const QString user = rights::currentUserText(QStringLiteral("KULLANICI_ADI")).trimmed();
-    lbl_Oturum->setText(QStringLiteral("Firma: %1     Kullanıcı: %2").arg(company, user));
+    const LoginContext& session = login::current();
+    const QString code = session.companyCode.trimmed();
+    const QString name = session.companyName.trimmed();
+    const QString company = name.isEmpty() ? code : code + QStringLiteral(" - ") + name;
+    lbl_Oturum->setText(QStringLiteral("Firma: %1     Kullanıcı: %2").arg(company, session.userName.trimmed()));
     lbl_Oturum->setAccessibleName(lbl_Oturum->text());
 }
 

@@ -6,12 +6,9 @@
 #include "app/password_codec.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
-#include "data/history.h"
-#include "platform/fb/fb.h"
 #include "platform/text/ini.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
-#include "shell/databases.h"
 #include "shell/folders.h"
 
 #include <QCheckBox>
@@ -225,27 +222,9 @@ void TFrm_Giris::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Giris::FormShow() {
-    const QString settings = folders::settingsFile(QStringLiteral("Db_Ayar.ini"));
-    folders::setDataFolder(
-        IniFile::readValue(settings, QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol")));
-    // The program's own database user on a shop's server; without one, the embedded engine's default.
-    fb::setDefaultCredentials(
-        {IniFile::readValue(settings, QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Kullanici")),
-         IniFile::readValue(settings, QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Sifre"))});
-
-    Database& catalogue = Frm_DataModule_Firma->IBDatabase;
-    if (catalogue.isOpen()) catalogue.close();
-    databases::openCatalogue(catalogue, folders::cataloguePath());
-
-    Dataset& companies = Frm_DataModule_Firma->Tbl_Firmalar;
-    companies.close();
-    companies.open();
-    companies.first();
-    while (!companies.eof()) {
-        cxComboBox1->addItem(companies.value(QStringLiteral("FIRMA_KODU")).toString());
-        companies.next();
-    }
-    companies.first();
+    m_settings = login::readSettings(folders::settingsFile(QStringLiteral("Db_Ayar.ini")));
+    folders::setDataFolder(m_settings.dataFolder);
+    cxComboBox1->addItems(login::openCatalogue(*Frm_DataModule_Firma, m_settings));
 
     const IniFile acilis(folders::settingsFile(QStringLiteral("Acilis.ini")));
     const QString animsa = acilis.read(kSection, QStringLiteral("ANIMSA"));
@@ -262,40 +241,24 @@ void TFrm_Giris::FormShow() {
 
 void TFrm_Giris::cxButton1Click() {
     ui::runCommand(this, [this] {
-        // Re-read both lists, so that companies and users added since the window opened are found.
-        Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
-        Dataset& companies = Frm_DataModule_Firma->Tbl_Firmalar;
-        users.close();
-        users.open();
-        companies.close();
-        companies.open();
-
-        if (!companies.locate(QStringLiteral("FIRMA_KODU"), cxComboBox1->currentText())) return;
-        const QString userName = cxTextEdit1->text();
-        const QString password = cxTextEdit2->text();
-        if (userName.isEmpty() || password.isEmpty()) return;
-        if (!users.locate(QStringLiteral("KULLANICI_ADI"), userName)) {
+        const login::Answer answer =
+            login::logIn(*Frm_DataModule_Firma, *Frm_DataModule, m_settings, cxComboBox1->currentText(),
+                         cxTextEdit1->text(), cxTextEdit2->text());
+        switch (answer.refusal) {
+        case login::Refusal::UnknownCompany:
+        case login::Refusal::Incomplete:
+            return;
+        case login::Refusal::WrongUser:
             ui::stop(this, QStringLiteral("Yanlış Kullanıcı Adı"));
             cxTextEdit1->setFocus();
             return;
-        }
-        const QVariant stored = users.value(QStringLiteral("SIFRE"));
-        if ((stored.isNull() ? QString() : stored.toString()) != password) {
+        case login::Refusal::WrongPassword:
             ui::stop(this, QStringLiteral("Yanlış Şifre"));
             cxTextEdit2->setFocus();
             return;
+        case login::Refusal::None:
+            break;
         }
-
-        Database& deposit = Frm_DataModule->IBDatabase;
-        if (deposit.isOpen()) deposit.close();
-        databases::openCompany(
-            deposit, folders::companyDatabasePath(companies.value(QStringLiteral("DATA_YOL")).toString()));
-        // The history that both databases keep names the operator and this workstation, not the
-        // database account the program connects with.
-        history::identify(deposit.attachment(), userName, history::workstationName());
-        history::identify(Frm_DataModule_Firma->IBDatabase.attachment(), userName, history::workstationName());
-
-        // Both catalogue datasets now stand on the chosen company and on the user: they stay there.
         TFrm_Ana_Form::createAndShow();
 
         // The login has happened: a settings file that cannot be written is reported, but it must

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/login.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -51,6 +53,7 @@ private:
     bool handleKey(QObject* watched, int key);
 
     bool m_shownOnce = false;
+    login::Settings m_settings; // read when the window first shows
 };
 
 // The open login window, or null.

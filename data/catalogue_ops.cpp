@@ -1,5 +1,6 @@
 #include "data/catalogue_ops.h"
 
+#include "data/login.h"
 #include "platform/dataset/query.h"
 #include "tools/datafolder.h"
 
@@ -186,14 +187,8 @@ void UserEditing::finishPending(bool storeIt) {
 
 void UserEditing::reread() {
     rereadIfOpen(m_dataset);
-    // The current user record, on the same user: the rights gates read it. When that user has
-    // been deleted the record closes, so that every gate refuses, rather than letting the
-    // session stand on some other user's rights.
-    Dataset& current = m_module.Tbl_Kullanicilar;
-    if (!current.isOpen() || current.currentRow() < 0) return;
-    const QVariant id = current.value(QStringLiteral("ID"));
-    current.reread();
-    if (current.currentRow() < 0 || current.value(QStringLiteral("ID")) != id) current.close();
+    // The logged-in user's rights as now stored, so that changed rights apply at once.
+    login::refreshRights(m_module);
 }
 
 } // namespace catalogue

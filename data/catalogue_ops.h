@@ -100,11 +100,11 @@ public:
     bool deleteCurrent();
 
     Refusal check() const;
-    // Posts, commits with commit-retaining and re-reads the users and the current user record,
+    // Posts, commits with commit-retaining and re-reads the users and the logged-in user's rights,
     // each on its row, so that changed rights of the logged-in user apply at once.
     void save();
     // Cancels an unposted edit, rolls the catalogue back with rollback-retaining and re-reads
-    // the users (and the current user record).
+    // the users (and the logged-in user's rights).
     void cancel();
     void finishPending(bool store);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/login.h"
 #include "platform/dataset/database.h"
 #include "platform/dataset/dataset.h"
 
@@ -14,8 +15,7 @@ public:
     explicit TFrm_DataModule_Firma(QObject* parent = nullptr);
     ~TFrm_DataModule_Firma() override;
 
-    // Connects with the program's database account (fb::setDefaultCredentials, read from the
-    // settings at login).
+    // Connects with the program's database account (read from the settings by the login).
     Database IBDatabase;
     // Read-write, read-committed, record versions, no waiting on locks.
     fb::Transaction IBTransaction;
@@ -29,6 +29,13 @@ public:
     Dataset* const Ds_Firmalar = &Tbl_Firmalar;
     Dataset* const Ds_Firma_Tanim = &Tbl_Firma_Tanim;
     Dataset* const Ds_Kullanici = &Tbl_Kullanici;
+
+    // Who is logged in (see login::logIn); empty before the login.
+    const LoginContext& login() const { return m_login; }
+    void setLogin(const LoginContext& context) { m_login = context; }
+
+private:
+    LoginContext m_login;
 };
 
 // The module's one instance while the program runs (null before start and after the end).

@@ -2,7 +2,7 @@
 
 #include "data/customers.h"
 #include "data/datamodul.h"
-#include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "desk/Resim_Cek.h"
 #include "desk/cari_Sec.h"
 #include "desk/desk_printing.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
 #include "shell/folders.h"
-#include "shell/rights.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -225,7 +224,7 @@ void TFrm_Emanet_Al::execute(QWidget* parent) {
 
 void TFrm_Emanet_Al::prepareNewSlip() {
     // "Emanet Alan:" starts with the operator who is logged in; it stays editable.
-    Frm_DataModule->startNewSlip(rights::currentUserText(QStringLiteral("KULLANICI_ADI")));
+    Frm_DataModule->startNewSlip(login::current().userName);
     emanet_al::newSlip = 1;
 }
 
@@ -351,7 +350,7 @@ void TFrm_Emanet_Al::storePhoto() {
         QDir().mkpath(folder);
         const QString name =
             QStringLiteral("%1_%2.jpg")
-                .arg(Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("ID")).toString(),
+                .arg(login::current().companyId.toString(),
                      slip().value(QStringLiteral("ID")).toString());
         const QString path = folder + u'/' + name;
         const QString failure = desk::writeJpeg(cxImage1->image(), path, 80);

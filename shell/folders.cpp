@@ -1,7 +1,6 @@
 #include "shell/folders.h"
 
-#include "platform/fb/fb.h"
-#include "tools/datafolder.h"
+#include "data/databases.h"
 
 #include <QCoreApplication>
 
@@ -46,13 +45,7 @@ QString cataloguePath() {
 }
 
 QString companyDatabasePath(const QString& dataYol) {
-    // The name comes from the catalogue, which every database user may change: it is checked as
-    // the backup checks it, so that it never reaches a database outside the data folder.
-    if (!isPlainDataName(dataYol))
-        throw fb::Error(QStringLiteral("Firmanın veritabanı adı (DATA_YOL) geçersiz: \"%1\". Veritabanı "
-                                       "veri klasörünün içinde bir dosya adı olmalı; açılmadı.")
-                            .arg(dataYol));
-    return dataFolder() + u'/' + dataYol + QStringLiteral(".FDB");
+    return databases::companyDatabasePath(dataFolder(), dataYol);
 }
 
 } // namespace folders

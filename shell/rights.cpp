@@ -1,16 +1,12 @@
 #include "shell/rights.h"
 
-#include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "platform/ui/messages.h"
 
 namespace rights {
 
 QString currentUserText(const QString& column) {
-    if (!Frm_DataModule_Firma) return {};
-    const Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
-    if (!users.isOpen() || users.currentRow() < 0 || !users.hasField(column)) return {};
-    const QVariant value = users.value(column);
-    return value.isNull() ? QString() : value.toString();
+    return login::current().right(column);
 }
 
 bool granted(const QString& column) {

@@ -5,13 +5,13 @@
 class QWidget;
 
 // The rights gate: a command that needs a right is allowed only when that right's column of the
-// current user record (the row on which the catalogue's Tbl_Kullanicilar stands after the login)
-// reads exactly "True". "true", "False", an empty text and NULL all refuse.
+// logged-in user (the login's context, see data/login.h) reads exactly "True". "true", "False",
+// an empty text and NULL all refuse.
 //
 // Right columns: EKLE, DEGISTIR, SIL, INCELE, YONETICI.
 namespace rights {
 
-// The column of the current user record as text; NULL, a missing column or no logged-in user
+// The right column of the logged-in user as text; NULL, a missing column or no logged-in user
 // read as empty. Column names match without regard to case.
 QString currentUserText(const QString& column);
 

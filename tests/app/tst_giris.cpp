@@ -4,6 +4,7 @@
 #include "app/password_codec.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
 #include "shell/folders.h"
@@ -86,9 +87,8 @@ private:
         QVERIFY(Frm_DataModule->IBDatabase.isOpen());
         QCOMPARE(Frm_DataModule->IBDatabase.databaseName(),
                  m_data->dataFolder() + QStringLiteral("/ABC_DATA.FDB"));
-        QCOMPARE(Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("FIRMA_KODU")).toString(), company);
-        QCOMPARE(Frm_DataModule_Firma->Tbl_Kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString(),
-                 user);
+        QCOMPARE(login::current().companyCode, company);
+        QCOMPARE(login::current().userName, user);
     }
 
 private slots:

@@ -3,6 +3,7 @@
 #include "app/datamodules.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "platform/ui/messages.h"
 #include "shell/folders.h"
 #include "testdata.h"
@@ -31,22 +32,18 @@ private:
     std::unique_ptr<ui::MessageHook> m_hook;
     int m_userCount = 0;
 
-    // The state a login leaves: catalogue datasets on company ABC and on the user, the deposit
-    // connection open; then the main window.
+    // Logs in to company ABC as a new user with the given rights; then the main window.
     TFrm_Ana_Form* loginAs(const QVariant& ekle, const QVariant& yonetici) {
         const QString name = QStringLiteral("U%1").arg(++m_userCount);
         m_data->addUser(name, QStringLiteral("1"), ekle, yonetici);
         folders::setDataFolder(m_data->dataFolder());
         datamodules::create();
-        Frm_DataModule_Firma->IBDatabase.setDatabaseName(folders::cataloguePath());
-        Frm_DataModule_Firma->IBDatabase.open();
-        Frm_DataModule_Firma->Tbl_Firmalar.open();
-        Frm_DataModule_Firma->Tbl_Kullanicilar.open();
-        if (!Frm_DataModule_Firma->Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("ABC")) ||
-            !Frm_DataModule_Firma->Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), name))
+        const login::Settings settings{m_data->dataFolder(), {}};
+        login::openCatalogue(*Frm_DataModule_Firma, settings);
+        if (login::logIn(*Frm_DataModule_Firma, *Frm_DataModule, settings, QStringLiteral("ABC"), name,
+                         QStringLiteral("1"))
+                .refusal != login::Refusal::None)
             return nullptr;
-        Frm_DataModule->IBDatabase.setDatabaseName(folders::companyDatabasePath(QStringLiteral("ABC_DATA")));
-        Frm_DataModule->IBDatabase.open();
         return TFrm_Ana_Form::createAndShow();
     }
 
@@ -196,7 +193,7 @@ private slots:
         // Rights changed and the user record re-read keeping its row apply at once.
         m_data->catalogue(QStringLiteral("UPDATE KULLANICI SET EKLE = 'False' WHERE KULLANICI_ADI = :AD"),
                           {{QStringLiteral("AD"), QStringLiteral("U%1").arg(m_userCount)}});
-        Frm_DataModule_Firma->Tbl_Kullanicilar.reread();
+        login::refreshRights(*Frm_DataModule_Firma);
         QVERIFY(refused([w] { w->cxButton1Click(); }));
     }
 

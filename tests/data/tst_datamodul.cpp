@@ -1,5 +1,6 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "tests/support/testdatabases.h"
 
 #include <QtTest>
@@ -52,6 +53,39 @@ private slots:
         QCOMPARE(firma.Tbl_Firmalar.value("Data_Yol").toString(), QStringLiteral("MERKEZ"));
         QVERIFY(!firma.Tbl_Kullanicilar.locate("KULLANICI_ADI", "AYSE"));
         QVERIFY(firma.Tbl_Kullanicilar.locate("KULLANICI_ADI", "ayse"));
+
+        // The login's answer: each refusal in the order the login window shows them, then the
+        // context of a login that passes.
+        using login::Refusal;
+        const login::Settings settings{QStringLiteral("/veri"), {QStringLiteral("EMANET"), QStringLiteral("gizli")}};
+        const struct {
+            const char* code;
+            const char* user;
+            const char* password;
+            Refusal refusal;
+        } refusals[] = {{"YOK", "ayse", "1", Refusal::UnknownCompany},
+                        {"merkez", "ayse", "1", Refusal::UnknownCompany},
+                        {"MERKEZ", "", "1", Refusal::Incomplete},
+                        {"MERKEZ", "ayse", "", Refusal::Incomplete},
+                        {"MERKEZ", "AYSE", "1", Refusal::WrongUser},
+                        {"MERKEZ", "ayse", "2", Refusal::WrongPassword}};
+        for (const auto& c : refusals)
+            QCOMPARE(login::identify(firma, settings, c.code, c.user, c.password).refusal, c.refusal);
+        const login::Answer answer = login::identify(firma, settings, "MERKEZ", "ayse", "1");
+        QCOMPARE(answer.refusal, Refusal::None);
+        const LoginContext& context = answer.context;
+        QCOMPARE(context.companyId.toInt(), companyId);
+        QCOMPARE(context.companyCode, QStringLiteral("MERKEZ"));
+        QCOMPARE(context.companyName, QStringLiteral("Gar Emanet Şubesi"));
+        QCOMPARE(context.depositDatabase, QStringLiteral("/veri/MERKEZ.FDB"));
+        QCOMPARE(context.userName, QStringLiteral("ayse"));
+        QCOMPARE(context.right("yonetici"), QStringLiteral("False"));
+        QCOMPARE(context.right("EKLE"), QString()); // NULL
+        QCOMPARE(context.right("SIFRE"), QString()); // the password is no right
+        QCOMPARE(context.account.user, QStringLiteral("EMANET"));
+        QVERIFY(!context.workstation.isEmpty());
+        // Identifying is no login: the module's context stays empty until the login sets it.
+        QVERIFY(!firma.login().isLoggedIn());
     }
 
     // A slip posted, a line added: the database's results show after the post and re-read,

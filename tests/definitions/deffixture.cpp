@@ -1,6 +1,7 @@
 #include "deffixture.h"
 
 #include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "platform/fb/fb.h"
 #include "shell/folders.h"
 
@@ -10,9 +11,10 @@
 DefFixture::DefFixture() {
     if (!isValid()) return;
     data().addUser(QStringLiteral("admin"), QStringLiteral("1234"));
-    Dataset& current = Frm_DataModule_Firma->Tbl_Kullanicilar;
-    current.open();
-    current.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin"));
+    Frm_DataModule_Firma->setLogin(login::identify(*Frm_DataModule_Firma, {folders::dataFolder(), {}},
+                                                   QStringLiteral("ABC"), QStringLiteral("admin"),
+                                                   QStringLiteral("1234"))
+                                       .context);
 }
 
 QVariant DefFixture::catalogueScalar(const QString& sql, const QVariantMap& params) const {

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "definitions/Firma.h"
 #include "definitions/Kullanici.h"
 #include "definitions/Tanimlar.h"
@@ -56,7 +57,7 @@ private slots:
 
     void administratorEntriesAskTheGate() {
         m_fixture->data().catalogue(QStringLiteral("UPDATE KULLANICI SET YONETICI = NULL"));
-        Frm_DataModule_Firma->Tbl_Kullanicilar.reread();
+        login::refreshRights(*Frm_DataModule_Firma);
         auto* main = new TFrm_Ana_Form;
         QVERIFY(main->dxBarLargeButton2->isEnabled());
         QCOMPARE(opened([&] { main->dxBarButton1->trigger(); }, "cxButton4"), QString());

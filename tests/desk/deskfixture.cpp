@@ -3,6 +3,7 @@
 #include "app/datamodules.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "data/login.h"
 #include "desk/emanet_al.h"
 #include "desk/emanet_ver.h"
 #include "platform/fb/fb.h"
@@ -43,6 +44,13 @@ DeskFixture::DeskFixture() : m_data(std::make_unique<TestData>()) {
     Frm_DataModule_Firma->Tbl_Firmalar.open();
     if (!Frm_DataModule_Firma->Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("ABC")))
         return;
+    // Company ABC is chosen; no user is logged in until logIn().
+    LoginContext company;
+    company.companyId = Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("ID"));
+    company.companyCode = QStringLiteral("ABC");
+    company.dataName = QStringLiteral("ABC_DATA");
+    company.dataFolder = m_data->dataFolder();
+    Frm_DataModule_Firma->setLogin(company);
     Frm_DataModule->IBDatabase.setDatabaseName(folders::companyDatabasePath(QStringLiteral("ABC_DATA")));
     Frm_DataModule->IBDatabase.open();
 
@@ -83,9 +91,11 @@ QVariant DeskFixture::ownScalar(const QString& sql, const QVariantMap& params) {
 
 bool DeskFixture::logIn(const QString& name, bool add) const {
     if (add) m_data->addUser(name, QStringLiteral("1"));
-    Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
-    users.isOpen() ? users.reread() : users.open();
-    return users.locate(QStringLiteral("KULLANICI_ADI"), name);
+    const login::Answer answer = login::identify(*Frm_DataModule_Firma, {m_data->dataFolder(), {}},
+                                                 QStringLiteral("ABC"), name, QStringLiteral("1"));
+    if (answer.refusal != login::Refusal::None) return false;
+    Frm_DataModule_Firma->setLogin(answer.context);
+    return true;
 }
 
 QVariant DeskFixture::kindId(const QString& name) const {
@@ -94,7 +104,7 @@ QVariant DeskFixture::kindId(const QString& name) const {
 }
 
 QString DeskFixture::companyId() const {
-    return Frm_DataModule_Firma->Tbl_Firmalar.value(QStringLiteral("ID")).toString();
+    return login::current().companyId.toString();
 }
 
 qint64 DeskFixture::heldSlip(const QDateTime& intake, const QList<QPair<QString, int>>& counts,

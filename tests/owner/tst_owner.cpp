@@ -15,7 +15,7 @@
 #include "platform/text/decimal.h"
 #include "platform/ui/datetimeedit.h"
 #include "platform/ui/messages.h"
-#include "shell/databases.h"
+#include "data/databases.h"
 #include "shell/folders.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/support/testdatabases.h"

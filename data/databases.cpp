@@ -1,7 +1,8 @@
-#include "shell/databases.h"
+#include "data/databases.h"
 
 #include "db/upgrade.h"
 #include "platform/dataset/database.h"
+#include "tools/datafolder.h"
 
 #include <QDir>
 
@@ -93,6 +94,16 @@ void openCompany(Database& database, const QString& path) {
           {QStringLiteral("EMANET_FISI"), QStringLiteral("EMANET_CINSI"), QStringLiteral("CINSI"),
            QStringLiteral("TARIFE"), QStringLiteral("TANIMLAR")},
           schema::DatabaseKind::Deposit});
+}
+
+QString companyDatabasePath(const QString& dataFolder, const QString& dataYol) {
+    // The name comes from the catalogue, which every database user may change: it is checked as
+    // the backup checks it, so that it never reaches a database outside the data folder.
+    if (!isPlainDataName(dataYol))
+        throw fb::Error(QStringLiteral("Firmanın veritabanı adı (DATA_YOL) geçersiz: \"%1\". Veritabanı "
+                                       "veri klasörünün içinde bir dosya adı olmalı; açılmadı.")
+                            .arg(dataYol));
+    return dataFolder + u'/' + dataYol + QStringLiteral(".FDB");
 }
 
 } // namespace databases

@@ -12,4 +12,8 @@ namespace databases {
 void openCatalogue(Database& database, const QString& path);
 void openCompany(Database& database, const QString& path);
 
+// A company's deposit database: `dataFolder` + "/" + DATA_YOL + ".FDB". Throws fb::Error for a
+// DATA_YOL that names no plain file of the data folder (empty, with a folder separator, "..").
+QString companyDatabasePath(const QString& dataFolder, const QString& dataYol);
+
 } // namespace databases
