@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A number format offered to grids and editors: decimal places and thousand separators.
 struct NumberFormat {
@@ -145,19 +146,26 @@ public:
     bool removeCurrentLine();
     // Makes `row` of the lines the current one, posting a line being edited first.
     void selectLine(int row);
-    // The file name of the slip's photograph (empty: none) and the amount received (empty:
-    // none); the slip is posted.
+    // The file name of the slip's photograph (empty: none), written with the slip by "Kaydet".
     void setPhotoName(const QString& name);
+    // The amount received (empty: none); the slip is posted.
     void setAmountReceived(const std::optional<txt::Decimal>& amount);
 
     // "Kaydet": refuses (txt::InputError, nothing written) a held slip without any item and a
     // held slip whose barcode another held slip carries (checked inside the saving transaction
-    // while the counter is held, so that two counters cannot both store it); posts every pending
-    // edit; a new slip claims its number (claimSlipNumber) and
-    // carries it from then on (unless the operator typed another one over the number offered); `beforeCommit`
-    // runs (printing the slip with its final number); Tr_Edit commits with commit-retaining. On an error
-    // nothing is committed, the claim is undone and the visit goes on.
-    void saveSlip(const std::function<void()>& beforeCommit = {});
+    // while the counter is held, so that two counters cannot both store it). Then the slip is
+    // written once, with the photo name given and, for a new slip, the number it claims
+    // (claimSlipNumber) unless the operator typed another one over the number offered; then a
+    // line still being edited; then `beforeCommit` runs (printing the slip with its final
+    // number) and Tr_Edit commits with commit-retaining. On an error nothing is committed, the
+    // claim is undone, what the operator typed stays and the visit goes on.
+    struct SlipSave {
+        // The slip's photograph file name when it changed; an empty name removes it.
+        std::optional<QString> photoName;
+        // What must happen before the commit; it reads the stored slip and writes nothing.
+        std::function<void()> beforeCommit;
+    };
+    void saveSlip(const SlipSave& save = {});
     // "İptal": every change of the visit is dropped (rollback-retaining).
     void cancelSlip();
     // The window of the visit closes: a visit neither saved nor cancelled is dropped, and the
@@ -178,10 +186,13 @@ private:
     bool locateSlip(qint64 slipId);
     void beginVisit(bool newSlip);
     void readSlipBack();
-    // Undoes what a save did inside its savepoint (a claimed number, the counter held) and reads
-    // the slip back as it stands.
-    void undoSaveSteps();
+    // Undoes what a save did inside its savepoint (a claimed number, the counter held, the
+    // slip's write): the slip shows again what the operator had typed, with the number shown
+    // before the save.
+    void undoSaveSteps(bool written, const std::vector<QVariant>& typed, const QString& shown);
     void checkSlip();
+    // Refuses a held slip without any item (a line still being edited counts as it stands).
+    void checkSlipHasItems();
     // Holds the counter row in Tr_Edit until the commit, waiting as a claim does while another
     // counter holds it: saves that must not overlap (a barcode checked for other held slips)
     // take turns through it.

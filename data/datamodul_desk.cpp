@@ -333,7 +333,6 @@ void TFrm_DataModule::selectLine(int row) {
 
 void TFrm_DataModule::setPhotoName(const QString& name) {
     Tbl_Emanet_Fis.setValue(QStringLiteral("RESIM"), name.isEmpty() ? QVariant() : QVariant(name));
-    postSlip();
 }
 
 void TFrm_DataModule::setAmountReceived(const std::optional<txt::Decimal>& amount) {
@@ -350,79 +349,104 @@ bool TFrm_DataModule::barcodeNeedsCheck() {
     return m_newSlip || m_visitBarcode.isNull() || m_visitBarcode.toString() != barcode.toString();
 }
 
-void TFrm_DataModule::saveSlip(const std::function<void()>& beforeCommit) {
-    checkSlip();
-    for (Dataset* d : {&Tbl_Emanet_Fis, &Tbl_Emanet_Fis_Satir})
-        if (d->isEditing()) d->post();
-    Dataset& s = Tbl_Emanet_Fis;
-    const QVariant slipId = s.value(kSlipId);
-    const bool held = isHeld(s.value(QStringLiteral("TESLIMAT")));
-    if (held) {
-        fb::Statement items(Tr_Edit,
-                            QStringLiteral("SELECT FIRST 1 1 FROM EMANET_CINSI WHERE EMANET_ID = :ID "
-                                           "AND COALESCE(ADET, 0) > 0"));
-        items.setParam(QStringLiteral("ID"), slipId);
-        items.execute();
-        const bool any = items.fetch();
-        items.close();
-        if (!any)
-            throw txt::InputError(
-                QStringLiteral("Fişte hiç emanet yok. Kaydetmeden önce \"Emanet Ekle >>\" ile "
-                               "en az bir emanet ekleyiniz.")
-                    .toStdString());
+void TFrm_DataModule::checkSlipHasItems() {
+    const Dataset& s = Tbl_Emanet_Fis;
+    if (!isHeld(s.value(QStringLiteral("TESLIMAT")))) return;
+    const Dataset& l = Tbl_Emanet_Fis_Satir;
+    const bool editingLine = l.isOpen() && l.isEditing();
+    if (editingLine) {
+        const QVariant count = l.value(QStringLiteral("ADET"));
+        if (!count.isNull() && count.toLongLong() > 0) return;
     }
+    // The stored lines, but the one being edited, which counts as it stands.
+    fb::Statement items(Tr_Edit, QStringLiteral("SELECT FIRST 1 1 FROM EMANET_CINSI WHERE EMANET_ID = :ID "
+                                                "AND COALESCE(ADET, 0) > 0 AND ID IS DISTINCT FROM :LINE"));
+    items.setParam(QStringLiteral("ID"), s.value(kSlipId));
+    items.setParam(QStringLiteral("LINE"), editingLine ? l.value(QStringLiteral("ID")) : QVariant());
+    items.execute();
+    const bool any = items.fetch();
+    items.close();
+    if (!any)
+        throw txt::InputError(QStringLiteral("Fişte hiç emanet yok. Kaydetmeden önce \"Emanet Ekle >>\" ile "
+                                             "en az bir emanet ekleyiniz.")
+                                  .toStdString());
+}
+
+void TFrm_DataModule::saveSlip(const SlipSave& save) {
+    Dataset& slip = Tbl_Emanet_Fis;
+    Dataset& lines = Tbl_Emanet_Fis_Satir;
+    // The refusals come before anything is written.
+    checkSlip();
+    checkSlipHasItems();
+    const QString shown = slip.value(QStringLiteral("EVRAK_NO")).toString();
+    std::vector<QVariant> typed;
+    for (const Field& field : slip.fields())
+        typed.push_back(slip.value(field.name));
     const bool claiming = m_newSlip;
-    const bool guardBarcode = held && barcodeNeedsCheck();
+    const bool guardBarcode = isHeld(slip.value(QStringLiteral("TESLIMAT"))) && barcodeNeedsCheck();
     const bool savepoint = claiming || guardBarcode;
+    bool written = false;
     if (savepoint) {
-        // The claim and the hold can be undone on their own: a save that fails after them
-        // (a refusal, printing, the commit) must neither keep the counter held against the other
-        // counters nor use up a number.
+        // The claim, the hold and the slip's write can be undone on their own: a save that fails
+        // after them (a refusal, the write, printing, the commit) must neither keep the counter
+        // held against the other counters nor use up a number.
         execute(Tr_Edit, QStringLiteral("SAVEPOINT SLIP_NUMBER"));
-        try {
-            if (claiming) {
-                const QString claimed = claimSlipNumber();
-                // A number the operator typed over the offered one stays on the slip, as typed.
-                const QString shown = s.value(QStringLiteral("EVRAK_NO")).toString();
-                if (shown.isEmpty() || shown == m_offeredNumber)
-                    s.setValue(QStringLiteral("EVRAK_NO"), claimed);
-                postSlip();
-            } else {
-                holdCounter();
-            }
-            // With the counter held, no other counter stores a slip until this one commits: a
-            // barcode found on no other held slip now is on none when the commit comes.
-            if (guardBarcode) {
-                const QString barcode = s.value(QStringLiteral("BARKOD")).toString();
-                if (const auto other = heldSlipWithBarcode(barcode, slipId))
-                    throw txt::InputError(
-                        QStringLiteral("\"Barkod Kodu\" %1, henüz geri verilmemiş %2 numaralı fişte de var. "
-                                       "Fiş kaydedilmedi; \"Otomatik Barkod Oluştur\" ile yeni bir barkod "
-                                       "alınız ya da başka bir barkod yazınız.")
-                            .arg(barcode, *other)
-                            .toStdString());
-            }
-        } catch (...) {
-            undoSaveSteps();
-            throw;
-        }
     }
     try {
-        if (beforeCommit) beforeCommit();
+        if (claiming) {
+            const QString claimed = claimSlipNumber();
+            // A number the operator typed over the offered one stays on the slip, as typed.
+            if (shown.isEmpty() || shown == m_offeredNumber) slip.setValue(QStringLiteral("EVRAK_NO"), claimed);
+        } else if (guardBarcode) {
+            holdCounter();
+        }
+        // With the counter held, no other counter stores a slip until this one commits: a
+        // barcode found on no other held slip now is on none when the commit comes.
+        if (guardBarcode) {
+            const QString barcode = slip.value(QStringLiteral("BARKOD")).toString();
+            if (const auto other = heldSlipWithBarcode(barcode, slip.value(kSlipId)))
+                throw txt::InputError(
+                    QStringLiteral("\"Barkod Kodu\" %1, henüz geri verilmemiş %2 numaralı fişte de var. "
+                                   "Fiş kaydedilmedi; \"Otomatik Barkod Oluştur\" ile yeni bir barkod "
+                                   "alınız ya da başka bir barkod yazınız.")
+                        .arg(barcode, *other)
+                        .toStdString());
+        }
+        if (save.photoName)
+            slip.setValue(QStringLiteral("RESIM"), save.photoName->isEmpty() ? QVariant() : QVariant(*save.photoName));
+        // The slip is written once, with everything it carries, before its lines: a line's
+        // write changes the slip's totals in the database.
+        if (slip.isEditing()) slip.post();
+        written = true;
+        if (lines.isEditing()) {
+            lines.post();
+            readSlipBack();
+        }
+        // The steps before the commit (printing) see the slip as stored, with its final number.
+        if (save.beforeCommit) save.beforeCommit();
         if (m_visit)
             m_visit->commit();
         else
             Tr_Edit.commitRetaining();
     } catch (...) {
-        if (savepoint) undoSaveSteps();
+        if (savepoint) undoSaveSteps(written, typed, shown);
         throw;
     }
+    if (claiming && !slip.isEditing()) slip.edit();
 }
 
-void TFrm_DataModule::undoSaveSteps() {
+void TFrm_DataModule::undoSaveSteps(bool written, const std::vector<QVariant>& typed, const QString& shown) {
+    Dataset& slip = Tbl_Emanet_Fis;
     try {
         execute(Tr_Edit, QStringLiteral("ROLLBACK TO SAVEPOINT SLIP_NUMBER"));
-        readSlipBack(); // the slip shows the number it carries again
+        // The slip as stored before the save, then what the operator had typed over it, which the
+        // next "Kaydet" writes.
+        if (written || !slip.isEditing()) readSlipBack();
+        const std::vector<Field>& fields = slip.fields();
+        for (size_t i = 0; i < fields.size() && i < typed.size(); ++i)
+            if (!fields[i].name.startsWith(QLatin1String("RDB$"), Qt::CaseInsensitive))
+                slip.setValue(fields[i].name, typed[i]);
+        slip.setValue(QStringLiteral("EVRAK_NO"), shown);
     } catch (...) {
         // The connection is gone: nothing of the visit was committed, the error in hand says why.
     }

@@ -344,31 +344,38 @@ void TFrm_Emanet_Al::cxButton4Click() {
     if (const std::optional<QImage> still = TFrm_Resim_Cek::execute(this)) cxImage1->setImage(*still);
 }
 
+std::optional<QString> TFrm_Emanet_Al::photoName() const {
+    if (emanet_al::photoChanged != 1) return std::nullopt;
+    // The picture was removed. A photo file written earlier stays in the folder. A stored
+    // photo that could not be shown at opening leaves the slip's photo name as it was.
+    if (cxImage1->isEmpty()) return QString();
+    return QStringLiteral("%1_%2.jpg")
+        .arg(login::current().companyId.toString(), slip().value(QStringLiteral("ID")).toString());
+}
+
 void TFrm_Emanet_Al::storePhoto() {
-    if (!cxImage1->isEmpty() && emanet_al::photoChanged == 1) {
-        const QString folder = folders::picturesFolder();
-        QDir().mkpath(folder);
-        const QString name =
-            QStringLiteral("%1_%2.jpg")
-                .arg(login::current().companyId.toString(),
-                     slip().value(QStringLiteral("ID")).toString());
-        const QString path = folder + u'/' + name;
-        const QString failure = desk::writeJpeg(cxImage1->image(), path, 80);
-        if (!failure.isEmpty())
-            fail(QStringLiteral("Resim dosyası yazılamadı: %1\n%2")
-                     .arg(QDir::toNativeSeparators(path), failure));
-        Frm_DataModule->setPhotoName(name);
-    } else if (cxImage1->isEmpty() && emanet_al::photoChanged == 1) {
-        // The picture was removed. A photo file written earlier stays in the folder. A stored
-        // photo that could not be shown at opening leaves the slip's photo name as it was.
-        Frm_DataModule->setPhotoName(QString());
-    }
+    const std::optional<QString> name = photoName();
+    if (!name || name->isEmpty()) return;
+    const QString folder = folders::picturesFolder();
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + *name;
+    const QString failure = desk::writeJpeg(cxImage1->image(), path, 80);
+    if (!failure.isEmpty())
+        fail(QStringLiteral("Resim dosyası yazılamadı: %1\n%2").arg(QDir::toNativeSeparators(path), failure));
 }
 
 void TFrm_Emanet_Al::cxButton7Click() {
     saveAndClose([this] {
-        storePhoto();
-        if (emanet_al::newSlip == 1 && cb1->isChecked()) deskprint::printSlipAndLabel(this);
+        TFrm_DataModule::SlipSave save;
+        save.photoName = photoName();
+        // The photo file and the printout come once the slip passed its checks and carries its
+        // final number; either failing leaves the slip unsaved.
+        const bool print = emanet_al::newSlip == 1 && cb1->isChecked();
+        save.beforeCommit = [this, print] {
+            storePhoto();
+            if (print) deskprint::printSlipAndLabel(this);
+        };
+        return save;
     });
 }
 

@@ -72,6 +72,10 @@ private:
     // The count typed for the expected return; nothing while it is empty. Text that is no
     // whole number is refused.
     std::optional<int> typedPeriod() const;
+    // The photo name the slip is to carry (named after company and slip; empty when the picture
+    // was removed), nothing when the picture is unchanged.
+    std::optional<QString> photoName() const;
+    // A changed photograph written to the pictures folder under photoName().
     void storePhoto();
 
     bool m_shown = false;

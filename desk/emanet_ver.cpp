@@ -150,8 +150,10 @@ void TFrm_Emanet_Ver::FormActivate() {
 
 void TFrm_Emanet_Ver::cxButton7Click() {
     saveAndClose([this] {
+        TFrm_DataModule::SlipSave save;
         if (cb1->isChecked() && emanet_ver::freshReturn == 1)
-            deskprint::print(this, deskprint::Document::Receipt);
+            save.beforeCommit = [this] { deskprint::print(this, deskprint::Document::Receipt); };
+        return save;
     });
 }
 

@@ -620,8 +620,8 @@ bool TFrm_Slip_Form::command(const std::function<void()>& operation) {
     return done;
 }
 
-void TFrm_Slip_Form::saveAndClose(const std::function<void()>& beforeCommit) {
-    const bool saved = command([&beforeCommit] { Frm_DataModule->saveSlip(beforeCommit); });
+void TFrm_Slip_Form::saveAndClose(const std::function<TFrm_DataModule::SlipSave()>& prepare) {
+    const bool saved = command([&prepare] { Frm_DataModule->saveSlip(prepare()); });
     if (saved) close();
 }
 

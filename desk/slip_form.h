@@ -6,6 +6,7 @@
 // grid, the totals strip, the notes and photo tabs, the bottom bar's save and cancel buttons,
 // the print-on-save box, the re-pricing pass and the save and cancel conventions of a slip.
 
+#include "data/datamodul.h"
 #include "desk/photo_area.h"
 #include "platform/ui/datetimeedit.h"
 
@@ -162,10 +163,10 @@ protected:
     // a message naming the field, and nothing runs), then `operation`. The editors show the
     // slip once, at the end. Returns whether the command ran to its end.
     bool command(const std::function<void()>& operation);
-    // "Kaydet": the slip is saved; `beforeCommit` runs the window's own steps (printing) once a
-    // new slip carries its final number, before the commit; then the window closes. An error
-    // leaves the slip unsaved and the window open.
-    void saveAndClose(const std::function<void()>& beforeCommit);
+    // "Kaydet": `prepare` gives what the window adds to the save (the photo name, printing
+    // before the commit), after what was typed is taken; the slip is saved in one step and the
+    // window closes. An error leaves the slip unsaved and the window open.
+    void saveAndClose(const std::function<TFrm_DataModule::SlipSave()>& prepare);
     // "İptal": every change of the visit is dropped and the window closes.
     void cancelAndClose();
     // Closing steps the window adds (its flags); runs after the common ones.

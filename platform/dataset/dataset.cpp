@@ -512,6 +512,15 @@ void Dataset::setValue(const QString& name, const QVariant& v) {
     if (m_current >= 0) emit rowChanged(m_current);
 }
 
+bool Dataset::unchanged(const Row& stored, const Row& edited) {
+    for (size_t i = 0; i < stored.values.size(); ++i) {
+        const QVariant& a = stored.values[i];
+        const QVariant& b = edited.values[i];
+        if (a.isNull() != b.isNull() || !sameValue(a, b)) return false;
+    }
+    return true;
+}
+
 QVariant Dataset::keyValue(const Row& row) const {
     const int key = fieldIndex(m_keyField);
     return key >= 0 ? row.values[static_cast<size_t>(key)] : QVariant();
@@ -656,6 +665,12 @@ void Dataset::post() {
     requireOpen();
     if (!isEditing()) return;
     Row& stored = m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(m_current)])];
+    if (m_state == State::Edit && unchanged(stored, *m_buffer)) {
+        // Nothing to write: the row stays as it was read, and no statement runs.
+        m_buffer.reset();
+        setState(State::Browse);
+        return;
+    }
     Row written = *m_buffer;
     if (m_state == State::Insert) {
         fb::Statement& insert = cached(m_insert, insertSql());

@@ -133,6 +133,8 @@ public:
     void insert(); // a new row before the current one
     void append(); // a new row at the end
     void edit();
+    // Writes the row being inserted or edited and reads it back as stored; an edited row whose
+    // values are all as read is not written (nothing runs) and returns to browsing.
     void post();
     void cancel();
     // Deletes the current row in the database and from the dataset.
@@ -167,6 +169,8 @@ private:
     struct Row {
         std::vector<QVariant> values;
     };
+    // Whether an edited row holds the same values as the row it was read as.
+    static bool unchanged(const Row& stored, const Row& edited);
 
     void requireOpen() const;
     void requireBrowse(const char* operation);

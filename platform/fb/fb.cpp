@@ -1216,11 +1216,22 @@ bool Statement::isPrepared() const {
     return static_cast<bool>(d->handle);
 }
 
+namespace {
+std::atomic<quint64> executedStatements{0};
+std::atomic<quint64> writingStatements{0};
+} // namespace
+
+StatementTally statementTally() {
+    return {executedStatements.load(), writingStatements.load()};
+}
+
 void Statement::execute() {
     if (!d->handle) throw Error(QStringLiteral("Çalıştırılacak bir SQL cümlesi yok."));
     d->closeCursor();
     d->affected = 0;
     const bool write = !d->isSelect() || d->type == isc_info_sql_stmt_select_for_upd;
+    ++executedStatements;
+    if (write) ++writingStatements;
     auto physical = m_transaction.transactionFor(write);
     try {
         std::vector<InputValue> inputs = d->inputsInOrder();

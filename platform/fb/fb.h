@@ -114,6 +114,14 @@ void setTerminationHandler(std::function<void()> handler);
 // drill can stop the process at that moment. None is set unless a drill sets one.
 void setBeforeCommitHook(std::function<void()> hook);
 
+// How many statements this process has executed since it started, and how many of them write
+// (any statement but a plain select): a diagnostic for measuring the work of one command.
+struct StatementTally {
+    quint64 executed = 0;
+    quint64 writes = 0;
+};
+StatementTally statementTally();
+
 class Transaction;
 class Statement;
 struct AttachmentPrivate;

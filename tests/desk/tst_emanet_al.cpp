@@ -6,6 +6,7 @@
 #include "data/datamodul_rapor.h"
 #include "desk/emanet_al.h"
 #include "platform/dataset/dataset.h"
+#include "platform/fb/fb.h"
 #include "platform/report/ean13.h"
 #include "platform/text/ini.h"
 #include "platform/ui/messages.h"
@@ -356,6 +357,49 @@ private slots:
                  QStringLiteral("False"));
         w = DeskFixture::openNewSlip();
         QCOMPARE(w->cxDBTextEdit2->text(), QStringLiteral("000043"));
+    }
+
+    // The writes of the slip row made by this program's connection so far (triggers' included).
+    static qint64 slipRowUpdates() {
+        fb::Transaction read(Frm_DataModule->IBDatabase.attachment(), {.readOnly = true});
+        fb::Statement st(read, QStringLiteral(
+                                   "SELECT R.MON$RECORD_UPDATES FROM MON$TABLE_STATS T "
+                                   "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                                   "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
+                                   "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                                   "AND T.MON$TABLE_NAME = 'EMANET_FISI'"));
+        st.execute();
+        const qint64 updates = st.fetch() ? st.value(0).toLongLong() : 0;
+        st.close();
+        read.commit();
+        return updates;
+    }
+
+    // "Kaydet" of a new slip with one line and a photo writes the slip row once, with its number
+    // and its photo name; the only other writes are the claim of the number and its savepoint.
+    void saveWritesTheSlipOnce() {
+        QImage picture(32, 24, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        const QString source = m_desk->data().programFolder() + QStringLiteral("/kucuk.png");
+        QVERIFY(picture.save(source));
+        TFrm_Emanet_Al* w = DeskFixture::openNewSlip();
+        add(w, QStringLiteral("Valiz"));
+        QVERIFY(w->cxImage1->loadFromFile(source));
+        const qint64 slipId = slip().value(QStringLiteral("ID")).toLongLong();
+
+        const qint64 updatesBefore = slipRowUpdates();
+        const fb::StatementTally before = fb::statementTally();
+        QVERIFY(finish(w, w->cxButton7));
+        const fb::StatementTally after = fb::statementTally();
+        const qint64 slipWrites = slipRowUpdates() - updatesBefore;
+        qInfo("One \"Kaydet\": %llu statements, %llu of them writing; the slip row written %lld times",
+              after.executed - before.executed, after.writes - before.writes, slipWrites);
+        QCOMPARE(slipWrites, 1);
+        QCOMPARE(after.writes - before.writes, quint64(3));
+        const QVariantMap id{{QStringLiteral("ID"), slipId}};
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT EVRAK_NO || ' ' || RESIM FROM EMANET_FISI WHERE ID = :ID"), id)
+                     .toString(),
+                 QStringLiteral("000042 %1_%2.jpg").arg(m_desk->companyId()).arg(slipId));
     }
 
     // A picture is stored at "Kaydet" as a JPEG of quality 80 named after company and slip, shown
@@ -751,7 +795,8 @@ private slots:
         Report& report = Frm_DataModule_Rapor->frxReport1;
         const QVariant before = m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI"));
 
-        // A broken label template: the error box, nothing committed, the window open.
+        // A broken label template: the error box, nothing committed, the window open with what
+        // was typed just before "Kaydet" still in its editor.
         QFile broken(rapor + QStringLiteral("/Barkod2.fr3"));
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
         broken.write("<bozuk");
@@ -760,6 +805,8 @@ private slots:
         QPointer<TFrm_Emanet_Al> window(w);
         add(w, QStringLiteral("Valiz"));
         w->cb1->setChecked(true);
+        w->cxDBTextEdit3->setFocus();
+        QTest::keyClicks(w->cxDBTextEdit3, QStringLiteral("Ali Kaya"));
         report.setPrintOutputFile(out.filePath(QStringLiteral("broken.pdf")));
         m_hook->clear();
         QTest::mouseClick(w->cxButton7, Qt::LeftButton);
@@ -768,6 +815,8 @@ private slots:
         QVERIFY(!window.isNull());
         QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")), before);
         QCOMPARE(fisNo().toString(), QStringLiteral("000041"));
+        QCOMPARE(w->cxDBTextEdit3->text(), QStringLiteral("Ali Kaya"));
+        const qint64 slipId = slip().value(QStringLiteral("ID")).toLongLong();
 
         // The template mended, the same visit saves and prints slip and label.
         QFile::remove(rapor + QStringLiteral("/Barkod2.fr3"));
@@ -780,6 +829,10 @@ private slots:
         QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")).toLongLong(),
                  before.toLongLong() + 1);
         QCOMPARE(fisNo().toString(), QStringLiteral("000042"));
+        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT ADI_SOYADI FROM EMANET_FISI WHERE ID = :ID"),
+                                {{QStringLiteral("ID"), slipId}})
+                     .toString(),
+                 QStringLiteral("Ali Kaya"));
         report.setPrintOutputFile(QString());
         QFile::remove(folders::settingsFile(QStringLiteral("BYazdir.ini")));
         for (const char* name : {"Barkod.fr3", "Barkod2.fr3"})

@@ -166,6 +166,35 @@ private slots:
         QCOMPARE(q.value("n").toInt(), 1);
     }
 
+    // A row edited back to what was read, or never changed, is not written: no statement runs.
+    // A real change is one write.
+    void unchangedRowIsNotWritten() {
+        exec("INSERT INTO MASTER (ID, NAME, CODE, TOTAL) VALUES (1, 'x', 'y', 5)");
+        Dataset master;
+        setUpMaster(master);
+        master.open();
+        const std::function<void()> edits[] = {
+            [&] { master.edit(); },
+            [&] {
+                master.setValue("NAME", QStringLiteral("z"));
+                master.setValue("NAME", QStringLiteral("x"));
+            },
+            [&] { master.setValue("TOTAL", QVariant::fromValue(txt::Decimal(500, 2))); },
+        };
+        for (const auto& edit : edits) {
+            edit();
+            const fb::StatementTally before = fb::statementTally();
+            master.post();
+            QCOMPARE(fb::statementTally().executed, before.executed);
+            QCOMPARE(master.state(), Dataset::State::Browse);
+        }
+        master.setValue("NAME", QStringLiteral("w"));
+        const fb::StatementTally before = fb::statementTally();
+        master.post();
+        QCOMPARE(fb::statementTally().writes, before.writes + 1);
+        QCOMPARE(master.value("NAME").toString(), QStringLiteral("w"));
+    }
+
     void masterDetailFollowsMasterRow() {
         exec("INSERT INTO MASTER (ID) VALUES (1)");
         exec("INSERT INTO MASTER (ID) VALUES (2)");
