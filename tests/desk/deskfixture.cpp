@@ -91,8 +91,13 @@ QVariant DeskFixture::ownScalar(const QString& sql, const QVariantMap& params) {
 
 bool DeskFixture::logIn(const QString& name, bool add) const {
     if (add) m_data->addUser(name, QStringLiteral("1"));
-    const login::Answer answer = login::identify(*Frm_DataModule_Firma, {m_data->dataFolder(), {}},
-                                                 QStringLiteral("ABC"), name, QStringLiteral("1"));
+    // The user's own password, as the operator would type it.
+    Dataset& users = Frm_DataModule_Firma->Tbl_Kullanicilar;
+    users.isOpen() ? users.reread() : users.open();
+    if (!users.locate(QStringLiteral("KULLANICI_ADI"), name)) return false;
+    const QString password = users.value(QStringLiteral("SIFRE")).toString();
+    const login::Answer answer =
+        login::identify(*Frm_DataModule_Firma, {m_data->dataFolder(), {}}, QStringLiteral("ABC"), name, password);
     if (answer.refusal != login::Refusal::None) return false;
     Frm_DataModule_Firma->setLogin(answer.context);
     return true;
