@@ -1,7 +1,6 @@
 #include "app/MainForm.h"
 
 #include "app/Hakkinda.h"
-#include "owner/ownermenu.h"
 #include "data/datamodul.h"
 #include "data/deposit_lists.h"
 #include "data/login.h"
@@ -16,6 +15,7 @@
 #include "lists/liste_alinan.h"
 #include "lists/liste_emanet.h"
 #include "lists/liste_verilen.h"
+#include "owner/ownermenu.h"
 #include "platform/text/formats.h"
 #include "platform/ui/capslock.h"
 #include "platform/ui/errorbox.h"
@@ -289,7 +289,8 @@ void TFrm_Ana_Form::showSession() {
     const QString code = session.companyCode.trimmed();
     const QString name = session.companyName.trimmed();
     const QString company = name.isEmpty() ? code : code + QStringLiteral(" - ") + name;
-    lbl_Oturum->setText(QStringLiteral("Firma: %1     Kullanıcı: %2").arg(company, session.userName.trimmed()));
+    lbl_Oturum->setText(
+        QStringLiteral("Firma: %1     Kullanıcı: %2").arg(company, session.userName.trimmed()));
     lbl_Oturum->setAccessibleName(lbl_Oturum->text());
 }
 

@@ -396,7 +396,8 @@ void TFrm_DataModule::saveSlip(const SlipSave& save) {
         if (claiming) {
             const QString claimed = claimSlipNumber();
             // A number the operator typed over the offered one stays on the slip, as typed.
-            if (shown.isEmpty() || shown == m_offeredNumber) slip.setValue(QStringLiteral("EVRAK_NO"), claimed);
+            if (shown.isEmpty() || shown == m_offeredNumber)
+                slip.setValue(QStringLiteral("EVRAK_NO"), claimed);
         } else if (guardBarcode) {
             holdCounter();
         }
@@ -413,7 +414,8 @@ void TFrm_DataModule::saveSlip(const SlipSave& save) {
                         .toStdString());
         }
         if (save.photoName)
-            slip.setValue(QStringLiteral("RESIM"), save.photoName->isEmpty() ? QVariant() : QVariant(*save.photoName));
+            slip.setValue(QStringLiteral("RESIM"),
+                          save.photoName->isEmpty() ? QVariant() : QVariant(*save.photoName));
         // The slip is written once, with everything it carries, before its lines: a line's
         // write changes the slip's totals in the database.
         if (slip.isEditing()) slip.post();

@@ -113,8 +113,8 @@ void refreshRights(TFrm_DataModule_Firma& catalogue) {
     Dataset& users = catalogue.Tbl_Kullanicilar;
     users.isOpen() ? users.reread() : users.open();
     // A user deleted meanwhile keeps the session without any right, never on another user's.
-    context.rights = users.locate(QStringLiteral("ID"), context.userId) ? rightsOf(users)
-                                                                          : QMap<QString, QString>();
+    context.rights =
+        users.locate(QStringLiteral("ID"), context.userId) ? rightsOf(users) : QMap<QString, QString>();
     catalogue.setLogin(context);
 }
 

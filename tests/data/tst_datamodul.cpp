@@ -57,18 +57,23 @@ private slots:
         // The login's answer: each refusal in the order the login window shows them, then the
         // context of a login that passes.
         using login::Refusal;
-        const login::Settings settings{QStringLiteral("/veri"), {QStringLiteral("EMANET"), QStringLiteral("gizli")}};
+        const login::Settings settings{QStringLiteral("/veri"),
+                                       {QStringLiteral("EMANET"), QStringLiteral("gizli")}};
         const struct {
             const char* code;
             const char* user;
             const char* password;
             Refusal refusal;
-        } refusals[] = {{"YOK", "ayse", "1", Refusal::UnknownCompany},
-                        {"merkez", "ayse", "1", Refusal::UnknownCompany},
-                        {"MERKEZ", "", "1", Refusal::Incomplete},
-                        {"MERKEZ", "ayse", "", Refusal::Incomplete},
-                        {"MERKEZ", "AYSE", "1", Refusal::WrongUser},
-                        {"MERKEZ", "ayse", "2", Refusal::WrongPassword}};
+        } refusals[] = {
+            // clang-format off
+            {"YOK", "ayse", "1", Refusal::UnknownCompany},
+            {"merkez", "ayse", "1", Refusal::UnknownCompany},
+            {"MERKEZ", "", "1", Refusal::Incomplete},
+            {"MERKEZ", "ayse", "", Refusal::Incomplete},
+            {"MERKEZ", "AYSE", "1", Refusal::WrongUser},
+            {"MERKEZ", "ayse", "2", Refusal::WrongPassword},
+            // clang-format on
+        };
         for (const auto& c : refusals)
             QCOMPARE(login::identify(firma, settings, c.code, c.user, c.password).refusal, c.refusal);
         const login::Answer answer = login::identify(firma, settings, "MERKEZ", "ayse", "1");
@@ -80,7 +85,7 @@ private slots:
         QCOMPARE(context.depositDatabase, QStringLiteral("/veri/MERKEZ.FDB"));
         QCOMPARE(context.userName, QStringLiteral("ayse"));
         QCOMPARE(context.right("yonetici"), QStringLiteral("False"));
-        QCOMPARE(context.right("EKLE"), QString()); // NULL
+        QCOMPARE(context.right("EKLE"), QString());  // NULL
         QCOMPARE(context.right("SIFRE"), QString()); // the password is no right
         QCOMPARE(context.account.user, QStringLiteral("EMANET"));
         QVERIFY(!context.workstation.isEmpty());

@@ -223,14 +223,16 @@ private slots:
         Counter c(path);
         c.open();
         QString printed, refusal;
-        a.dm.saveSlip({.photoName = std::nullopt, .beforeCommit = [&] {
+        TFrm_DataModule::SlipSave save;
+        save.beforeCommit = [&] {
             printed = a.number();
             try {
                 c.dm.saveSlip();
             } catch (const fb::Error& e) {
                 refusal = e.message();
             }
-        }});
+        };
+        a.dm.saveSlip(save);
         QCOMPARE(printed, QStringLiteral("000002"));
         QVERIFY2(refusal.startsWith(QStringLiteral("Fiş numarası alınamadı")), qPrintable(refusal));
         QVERIFY(c.dm.slipVisitOpen());
@@ -250,13 +252,15 @@ private slots:
         b.open();
         b.dm.Tbl_Emanet_Fis.setValue(QStringLiteral("BARKOD"), a.barcode());
         QString refusal;
-        a.dm.saveSlip({.photoName = std::nullopt, .beforeCommit = [&] {
+        TFrm_DataModule::SlipSave save;
+        save.beforeCommit = [&] {
             try {
                 b.dm.saveSlip(); // a holds the counter: b waits for it and gives up
             } catch (const std::exception& e) {
                 refusal = QString::fromUtf8(e.what());
             }
-        }});
+        };
+        a.dm.saveSlip(save);
         QVERIFY2(refusal.startsWith(QStringLiteral("Fiş numarası alınamadı")), qPrintable(refusal));
         QVERIFY_THROWS_EXCEPTION(txt::InputError, b.dm.saveSlip());
         try {
@@ -298,8 +302,9 @@ private slots:
         Counter a(path), b(path);
         a.open();
         b.open();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 a.dm.saveSlip({.photoName = std::nullopt, .beforeCommit = [] { throw std::runtime_error("yazıcı yok"); }}));
+        TFrm_DataModule::SlipSave failingPrint;
+        failingPrint.beforeCommit = [] { throw std::runtime_error("yazıcı yok"); };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, a.dm.saveSlip(failingPrint));
         QCOMPARE(a.number(), QStringLiteral("000001"));
         QVERIFY(committedCounter(path).first.isNull());
         b.dm.saveSlip(); // at once: nothing is held

@@ -96,8 +96,8 @@ bool DeskFixture::logIn(const QString& name, bool add) const {
     users.isOpen() ? users.reread() : users.open();
     if (!users.locate(QStringLiteral("KULLANICI_ADI"), name)) return false;
     const QString password = users.value(QStringLiteral("SIFRE")).toString();
-    const login::Answer answer =
-        login::identify(*Frm_DataModule_Firma, {m_data->dataFolder(), {}}, QStringLiteral("ABC"), name, password);
+    const login::Answer answer = login::identify(*Frm_DataModule_Firma, {m_data->dataFolder(), {}},
+                                                 QStringLiteral("ABC"), name, password);
     if (answer.refusal != login::Refusal::None) return false;
     Frm_DataModule_Firma->setLogin(answer.context);
     return true;

@@ -362,12 +362,12 @@ private slots:
     // The writes of the slip row made by this program's connection so far (triggers' included).
     static qint64 slipRowUpdates() {
         fb::Transaction read(Frm_DataModule->IBDatabase.attachment(), {.readOnly = true});
-        fb::Statement st(read, QStringLiteral(
-                                   "SELECT R.MON$RECORD_UPDATES FROM MON$TABLE_STATS T "
-                                   "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
-                                   "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
-                                   "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION "
-                                   "AND T.MON$TABLE_NAME = 'EMANET_FISI'"));
+        fb::Statement st(read,
+                         QStringLiteral("SELECT R.MON$RECORD_UPDATES FROM MON$TABLE_STATS T "
+                                        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                                        "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
+                                        "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                                        "AND T.MON$TABLE_NAME = 'EMANET_FISI'"));
         st.execute();
         const qint64 updates = st.fetch() ? st.value(0).toLongLong() : 0;
         st.close();
@@ -396,10 +396,10 @@ private slots:
               after.executed - before.executed, after.writes - before.writes, slipWrites);
         QCOMPARE(slipWrites, 1);
         QCOMPARE(after.writes - before.writes, quint64(3));
-        const QVariantMap id{{QStringLiteral("ID"), slipId}};
-        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT EVRAK_NO || ' ' || RESIM FROM EMANET_FISI WHERE ID = :ID"), id)
-                     .toString(),
-                 QStringLiteral("000042 %1_%2.jpg").arg(m_desk->companyId()).arg(slipId));
+        const QVariant stored =
+            m_desk->scalar(QStringLiteral("SELECT EVRAK_NO || ' ' || RESIM FROM EMANET_FISI WHERE ID = :ID"),
+                           {{QStringLiteral("ID"), slipId}});
+        QCOMPARE(stored.toString(), QStringLiteral("000042 %1_%2.jpg").arg(m_desk->companyId()).arg(slipId));
     }
 
     // A picture is stored at "Kaydet" as a JPEG of quality 80 named after company and slip, shown
@@ -829,8 +829,9 @@ private slots:
         QCOMPARE(m_desk->scalar(QStringLiteral("SELECT COUNT(*) FROM EMANET_FISI")).toLongLong(),
                  before.toLongLong() + 1);
         QCOMPARE(fisNo().toString(), QStringLiteral("000042"));
-        QCOMPARE(m_desk->scalar(QStringLiteral("SELECT ADI_SOYADI FROM EMANET_FISI WHERE ID = :ID"),
-                                {{QStringLiteral("ID"), slipId}})
+        QCOMPARE(m_desk
+                     ->scalar(QStringLiteral("SELECT ADI_SOYADI FROM EMANET_FISI WHERE ID = :ID"),
+                              {{QStringLiteral("ID"), slipId}})
                      .toString(),
                  QStringLiteral("Ali Kaya"));
         report.setPrintOutputFile(QString());

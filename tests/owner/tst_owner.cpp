@@ -1,3 +1,4 @@
+#include "data/databases.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
@@ -15,7 +16,6 @@
 #include "platform/text/decimal.h"
 #include "platform/ui/datetimeedit.h"
 #include "platform/ui/messages.h"
-#include "data/databases.h"
 #include "shell/folders.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/support/testdatabases.h"
