@@ -39,15 +39,19 @@ namespace {
 
 using benchrun::say;
 
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
+// Wall and CPU time of the work: the window, the data module and the embedded engine all run in
+// this thread, so the CPU time is the step's own work without the waits other programs cause.
+benchrun::Sample timed(const std::function<void()>& work) {
+    return benchrun::measure(work);
 }
 
-double best(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
+benchrun::Sample best(const std::vector<benchrun::Sample>& v) {
+    benchrun::Sample b = v.front();
+    for (const benchrun::Sample& s : v) {
+        b.wall = std::min(b.wall, s.wall);
+        b.cpu = std::min(b.cpu, s.cpu);
+    }
+    return b;
 }
 
 int usage() {
@@ -130,23 +134,23 @@ int main(int argc, char** argv) {
         const QString exportPath = QDir(program.path()).filePath(QStringLiteral("liste.xls"));
         const QString csvPath = QDir(program.path()).filePath(QStringLiteral("liste.csv"));
 
-        std::vector<double> listing, rawFetch, search, searchFloor, exporting, csv, figures;
+        std::vector<benchrun::Sample> listing, rawFetch, search, searchFloor, exporting, csv, figures;
         qint64 rows = 0, matching = 0;
         deposit_lists::HeldFigures held;
         for (int run = 0; run <= runs; ++run) {
             // 1. Listing the month, every row read into the grid.
-            const double l = timeMs([&] {
+            const benchrun::Sample l = timed([&] {
                 window->cxButton2->click();
                 window->cxGrid1->fetchAll();
                 QCoreApplication::processEvents();
             });
             rows = window->Tbl_Liste().rowCount();
-            const double r = timeMs([&] { raw.fetchAll(sql); });
+            const benchrun::Sample r = timed([&] { raw.fetchAll(sql); });
 
             // 2. Typing two letters into the search row of "Adı Soyadı", the window drawn after
             // each.
             nameSearch->setFocus();
-            const double s = timeMs([&] {
+            const benchrun::Sample s = timed([&] {
                 for (QChar letter : typed) {
                     QTest::keyClick(nameSearch, letter.toLatin1());
                     window->repaint();
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
             const int field = d.fieldIndex(QStringLiteral("ADI_SOYADI"));
             for (int row = 0; row < d.rowCount(); ++row)
                 names.push_back(d.value(row, field).toString());
-            const double sf = timeMs([&] {
+            const benchrun::Sample sf = timed([&] {
                 qint64 hits = 0;
                 for (int letters = 1; letters <= typed.size(); ++letters) {
                     const QString wanted = grid::foldCase(typed.left(letters));
@@ -175,12 +179,12 @@ int main(int argc, char** argv) {
             });
 
             // 3. Export of the whole month, against a CSV write of the same cells.
-            const double e = timeMs([&] { grid::exportToXls(window->cxGrid1, exportPath); });
-            const double c = timeMs([&] { writeCsv(window->cxGrid1, csvPath); });
+            const benchrun::Sample e = timed([&] { grid::exportToXls(window->cxGrid1, exportPath); });
+            const benchrun::Sample c = timed([&] { writeCsv(window->cxGrid1, csvPath); });
 
             // 4. The main window's held and overdue figures, against listing the month.
-            const double h =
-                timeMs([&] { held = deposit_lists::heldFigures(dm, QDateTime::currentDateTime()); });
+            const benchrun::Sample h =
+                timed([&] { held = deposit_lists::heldFigures(dm, QDateTime::currentDateTime()); });
             if (run == 0) continue; // warm-up
             listing.push_back(l);
             rawFetch.push_back(r);
@@ -195,13 +199,18 @@ int main(int argc, char** argv) {
                 .arg(typed)
                 .arg(matching)
                 .arg(runs));
-        auto line = [](const char* step, double ms, const char* floorName, double floorMs) {
-            say(QStringLiteral("  %1 %2 ms | %3 %4 ms | ratio %5")
-                    .arg(QLatin1String(step), -34)
-                    .arg(ms, 8, 'f', 1)
-                    .arg(QLatin1String(floorName), -26)
-                    .arg(floorMs, 8, 'f', 1)
-                    .arg(ms / floorMs, 0, 'f', 2));
+        say(QStringLiteral("  (best wall ms, in brackets best CPU ms of this thread; ratio of the walls, CPU ratio "
+                           "in brackets)"));
+        auto line = [](const char* step, benchrun::Sample ours, const char* floorName, benchrun::Sample floor) {
+            say(QStringLiteral("  %1 %2 (%3) ms | %4 %5 (%6) ms | ratio %7 (%8)")
+                    .arg(QLatin1String(step), -32)
+                    .arg(ours.wall, 7, 'f', 1)
+                    .arg(ours.cpu, 7, 'f', 1)
+                    .arg(QLatin1String(floorName), -24)
+                    .arg(floor.wall, 7, 'f', 1)
+                    .arg(floor.cpu, 7, 'f', 1)
+                    .arg(ours.wall / floor.wall, 0, 'f', 2)
+                    .arg(ours.cpu / floor.cpu, 0, 'f', 2));
         };
         line("list the month (Listele + grid)", best(listing), "raw fetch", best(rawFetch));
         line("type into the search row", best(search), "text pass + redraw", best(searchFloor));

@@ -95,12 +95,19 @@ public:
         : QIdentityProxyModel(parent), m_source(source), m_red(returnedInRed), m_inIcon(inOutIcon(false)),
           m_outIcon(inOutIcon(true)) {
         setSourceModel(source);
+        // Where "Giriş/Çıkış" stands is looked up once per set of columns and rows, not per cell.
+        connect(source, &QAbstractItemModel::modelReset, this, [this] { m_known = false; });
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid()) return {};
-        const bool inOut = m_source->fieldAt(index.column()) == kInOutField;
-        if (inOut) {
+        if (!m_known) {
+            Dataset* d = m_source->dataset();
+            m_inOutColumn = m_source->columnOf(kInOutField);
+            m_inOutField = d ? d->fieldIndex(kInOutField) : -1;
+            m_known = true;
+        }
+        if (index.column() == m_inOutColumn) {
             const QVariant value = QIdentityProxyModel::data(index, Qt::EditRole);
             switch (role) {
             case Qt::DisplayRole:
@@ -115,8 +122,7 @@ public:
         }
         if (role == Qt::ForegroundRole && m_red) {
             Dataset* d = m_source->dataset();
-            const int field = d ? d->fieldIndex(kInOutField) : -1;
-            const QVariant teslimat = field < 0 ? QVariant() : d->value(index.row(), field);
+            const QVariant teslimat = !d || m_inOutField < 0 ? QVariant() : d->value(index.row(), m_inOutField);
             if (!teslimat.isNull() && teslimat.toInt() > 0) return QColor(255, 0, 0);
             return {};
         }
@@ -127,6 +133,9 @@ private:
     DatasetModel* m_source;
     bool m_red;
     QIcon m_inIcon, m_outIcon;
+    mutable bool m_known = false;
+    mutable int m_inOutColumn = -1; // the model column of "Giriş/Çıkış", -1 when not shown
+    mutable int m_inOutField = -1;  // its field in the list dataset
 };
 
 struct ColumnDesign {

@@ -1,6 +1,7 @@
 #include "platform/grid/gridexport.h"
 
 #include "platform/grid/gridview.h"
+#include "platform/text/decimal.h"
 #include "platform/xls/workbook.h"
 
 #include <QFileInfo>
@@ -22,6 +23,8 @@ namespace {
 xls::Cell cellValue(const QModelIndex& index) {
     const QVariant value = index.data(Qt::EditRole);
     if (value.isNull() || !value.isValid()) return {};
+    // Amounts, the most frequent number of a list, without the generic conversion.
+    if (value.metaType() == QMetaType::fromType<txt::Decimal>()) return value.value<txt::Decimal>().toDouble();
     switch (value.metaType().id()) {
     case QMetaType::QString:
         return value.toString();

@@ -223,12 +223,9 @@ void Workbook::checkRowCount(qint64 rows) {
 
 int Workbook::stringIndex(const QString& text) {
     ++m_stringUses;
-    auto it = m_stringIndex.constFind(text);
-    if (it != m_stringIndex.constEnd()) return it.value();
-    const int index = static_cast<int>(m_strings.size());
-    m_strings.push_back(text);
-    m_stringIndex.insert(text, index);
-    return index;
+    const auto [it, added] = m_stringIndex.try_emplace(text, static_cast<int>(m_strings.size()));
+    if (added) m_strings.push_back(text);
+    return it->second;
 }
 
 namespace {

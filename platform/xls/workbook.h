@@ -7,10 +7,11 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
+#include <QHash> // std::hash of QString
 #include <QString>
 
 #include <stdexcept>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -67,7 +68,9 @@ private:
     QByteArray m_cells; // the sheet's cell records
     int m_rows = 0;
     std::vector<QString> m_strings;    // shared strings in order of first use
-    QHash<QString, int> m_stringIndex; // text -> index into m_strings
+    // text -> index into m_strings; the standard map keeps each text's hash, so growing it does
+    // not hash every text again (an export adds tens of thousands).
+    std::unordered_map<QString, int> m_stringIndex;
     qint64 m_stringUses = 0;           // references to shared strings
 };
 
