@@ -49,7 +49,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchrun::likeTheProgram();
     QApplication app(argc, argv);
     txt::installApplicationFormats();
 

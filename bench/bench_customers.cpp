@@ -70,7 +70,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchrun::likeTheProgram();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QString folder;

@@ -7,6 +7,7 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/datamodul_rapor.h"
+#include "data/slipnumber.h"
 #include "db/schema.h"
 #include "desk/emanet_al.h"
 #include "platform/dataset/dataset.h"
@@ -77,23 +78,45 @@ int freeKind(fb::Transaction& tr, qint64 slipId) {
 // list window's "Düzenle" opens it, against the statements the command issues, through
 // fb::Statement on the same transaction. Every round is undone: the window's "İptal" rolls
 // Tr_Edit back.
-void benchIntake(int rounds, TFrm_DataModule& dm, TFrm_DataModule_Firma& firma) {
-    // A current company row, as a login leaves it: a catalogue of one company in a temporary
-    // folder, which is also the program folder (Resimler, Ayarlar/BYazdir.ini go there).
-    QTemporaryDir temp;
-    if (!temp.isValid()) throw fb::Error(QStringLiteral("no temporary folder"));
-    const QString catalogue = temp.filePath(QStringLiteral("FIRMA.FDB"));
-    schema::createCatalogue(catalogue);
-    firma.IBDatabase.setDatabaseName(catalogue);
-    firma.IBDatabase.open();
-    firma.IBDatabase.attachment().executeImmediate(QStringLiteral(
-        "INSERT INTO FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL) VALUES ('BENCH', 'BENCH', 'BENCH')"));
-    firma.Tbl_Firmalar.open();
-    const QString program = temp.filePath(QStringLiteral("program"));
-    QDir().mkpath(program + QStringLiteral("/Ayarlar"));
-    folders::setProgramFolder(program);
-    folders::setDataFolder(temp.path());
+// A current company row, as a login leaves it: a catalogue of one company in a temporary
+// folder, which is also the program folder (Resimler, Ayarlar/BYazdir.ini go there).
+class ProgramSetUp {
+public:
+    explicit ProgramSetUp(TFrm_DataModule_Firma& firma) : m_firma(firma) {
+        if (!m_temp.isValid()) throw fb::Error(QStringLiteral("no temporary folder"));
+        const QString catalogue = m_temp.filePath(QStringLiteral("FIRMA.FDB"));
+        schema::createCatalogue(catalogue);
+        firma.IBDatabase.setDatabaseName(catalogue);
+        firma.IBDatabase.open();
+        firma.IBDatabase.attachment().executeImmediate(QStringLiteral(
+            "INSERT INTO FIRMA_TANIM (FIRMA_KODU, UNVANI, DATA_YOL) VALUES ('BENCH', 'BENCH', 'BENCH')"));
+        firma.Tbl_Firmalar.open();
+        const QString program = m_temp.filePath(QStringLiteral("program"));
+        QDir().mkpath(program + QStringLiteral("/Ayarlar"));
+        folders::setProgramFolder(program);
+        folders::setDataFolder(m_temp.path());
+    }
+    ~ProgramSetUp() {
+        m_firma.Tbl_Firmalar.close();
+        m_firma.IBDatabase.close();
+        folders::setProgramFolder({});
+        folders::setDataFolder({});
+    }
 
+private:
+    QTemporaryDir m_temp;
+    TFrm_DataModule_Firma& m_firma;
+};
+
+void readAll(fb::Statement& st) {
+    st.execute();
+    const int columns = static_cast<int>(st.columns().size());
+    while (st.fetch())
+        for (int c = 0; c < columns; ++c)
+            (void)st.value(c);
+}
+
+void benchIntake(int rounds, TFrm_DataModule& dm) {
     // Any message box would mean the command did not run as measured: record it and stop.
     ui::MessageHook hook;
 
@@ -137,14 +160,6 @@ void benchIntake(int rounds, TFrm_DataModule& dm, TFrm_DataModule_Firma& firma) 
     say(QStringLiteral("  slip write:   %1").arg(slipWrite.sql().simplified()));
     say(QStringLiteral("  look-up:      %1").arg(check->sql().simplified()));
     say(QStringLiteral("  insert:       %1").arg(insert.sql().simplified()));
-
-    auto readAll = [](fb::Statement& st) {
-        st.execute();
-        const int columns = static_cast<int>(st.columns().size());
-        while (st.fetch())
-            for (int c = 0; c < columns; ++c)
-                (void)st.value(c);
-    };
 
     // The window opened on the slip (not timed), the kind chosen in the kinds grid, the command
     // run by a click on its button (timed), then "İptal".
@@ -311,21 +326,153 @@ void benchIntake(int rounds, TFrm_DataModule& dm, TFrm_DataModule_Firma& firma) 
             .arg(mean(datasetCpu) / mean(preparedCpu), 0, 'f', 2));
 
     dm.Tr_Edit.rollback();
-    firma.Tbl_Firmalar.close();
-    firma.IBDatabase.close();
-    folders::setProgramFolder({});
-    folders::setDataFolder({});
+}
+
+// "Kaydet" of a new slip with one item, as the intake window's command runs it
+// (TFrm_DataModule::saveSlip: the number claimed, the barcode checked with the counter held, the
+// slip written once and read back, the commit), against the same statements through
+// fb::Statement prepared once on the same transaction. The slip is made and its item added
+// beforehand (not timed). The slips saved are deleted afterwards and the slip counter put back.
+void benchSave(int rounds, TFrm_DataModule& dm) {
+    ui::MessageHook hook;
+    Dataset& slips = dm.Tbl_Emanet_Fis;
+    Dataset& kinds = dm.Tbl_Grd_Cinsi;
+    const QVariant counterBefore = [&] {
+        fb::Statement st(dm.Tr_List, QStringLiteral("SELECT FIRST 1 FIS_NO FROM TANIMLAR ORDER BY ID"));
+        st.execute();
+        return st.fetch() ? st.value(0) : QVariant();
+    }();
+    std::vector<qint64> saved;
+    auto newSlip = [&](int round) {
+        dm.startNewSlip(QStringLiteral("BENCH"));
+        dm.numberNewSlip(1, 1);
+        slips.setValue(QStringLiteral("ADI_SOYADI"), QStringLiteral("Kaydet Ölçümü %1").arg(round));
+        if (!kinds.locate(QStringLiteral("ID"), 1 + round % 8))
+            throw fb::Error(QStringLiteral("kind %1 missing").arg(1 + round % 8));
+        if (dm.addKind() != TFrm_DataModule::AddKind::Added) throw fb::Error(QStringLiteral("no item added"));
+        const qint64 id = slips.value(QStringLiteral("ID")).toLongLong();
+        saved.push_back(id);
+        return id;
+    };
+
+    fb::StatementTally perSave;
+    auto oursRound = [&](int round) {
+        newSlip(round);
+        const fb::StatementTally before = fb::statementTally();
+        const Sample sample = measure([&] { dm.saveSlip(); });
+        perSave = {fb::statementTally().executed - before.executed, fb::statementTally().writes - before.writes};
+        dm.endSlipVisit();
+        if (hook.count() > 0) throw fb::Error(QStringLiteral("a message: \"%1\"").arg(hook.last().text));
+        return sample;
+    };
+
+    newSlip(0);
+    fb::Statement savepoint(dm.Tr_Edit, QStringLiteral("SAVEPOINT SLIP_NUMBER"));
+    fb::Statement counter(dm.Tr_Edit, QStringLiteral("SELECT FIRST 1 ID, FIS_NO FROM TANIMLAR ORDER BY ID"));
+    fb::Statement used(dm.Tr_Edit, QStringLiteral("SELECT FIRST 1 1 FROM EMANET_FISI WHERE EVRAK_NO = :N AND "
+                                                  "ID IS DISTINCT FROM :ID"));
+    fb::Statement claim(dm.Tr_Edit, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :NEW WHERE ID = :ID AND "
+                                                   "FIS_NO IS NOT DISTINCT FROM :OLD"));
+    fb::Statement held(dm.Tr_Edit, QStringLiteral("SELECT FIRST 1 ID, EVRAK_NO FROM EMANET_FISI WHERE BARKOD = :B "
+                                                  "AND TESLIMAT = 0 AND ID IS DISTINCT FROM :ID ORDER BY ID"));
+    fb::Statement slipWrite(dm.Tr_Edit, slips.updateSql());
+    fb::Statement slipBack(dm.Tr_Edit, slips.refreshSql());
+    dm.endSlipVisit();
+    saved.pop_back(); // never saved
+
+    auto rawRound = [&](int round) {
+        const qint64 id = newSlip(round);
+        QVariantMap row;
+        for (const QString& name : slipWrite.paramNames()) {
+            const QString field = name.startsWith(QLatin1String("OLD_")) ? name.mid(4) : name;
+            row.insert(name, slips.value(field));
+        }
+        const Sample sample = measure([&] {
+            savepoint.execute();
+            counter.execute();
+            counter.fetch();
+            const QVariant key = counter.value(0), last = counter.value(1);
+            counter.close();
+            const QString number = incrementSlipNumber(last.toString());
+            used.setParam(QStringLiteral("N"), number);
+            used.setParam(QStringLiteral("ID"), id);
+            readAll(used);
+            claim.setParam(QStringLiteral("NEW"), number);
+            claim.setParam(QStringLiteral("ID"), key);
+            claim.setParam(QStringLiteral("OLD"), last);
+            claim.execute();
+            held.setParam(QStringLiteral("B"), row.value(QStringLiteral("BARKOD")));
+            held.setParam(QStringLiteral("ID"), id);
+            readAll(held);
+            row.insert(QStringLiteral("EVRAK_NO"), number);
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                slipWrite.setParam(it.key(), it.value());
+            slipWrite.execute();
+            for (const QString& name : slipBack.paramNames())
+                slipBack.setParam(name, id);
+            readAll(slipBack);
+            dm.Tr_Edit.commitRetaining();
+        });
+        dm.endSlipVisit();
+        return sample;
+    };
+
+    for (int w = 0; w < 5; ++w) { // warm-up
+        oursRound(w);
+        rawRound(w);
+    }
+    std::vector<double> oursMs, oursCpu, rawMs, rawCpu;
+    for (int r = 0; r < rounds; ++r) {
+        const Sample o = oursRound(r);
+        const Sample w = rawRound(r);
+        oursMs.push_back(o.wall);
+        oursCpu.push_back(o.cpu);
+        rawMs.push_back(w.wall);
+        rawCpu.push_back(w.cpu);
+    }
+    say(QStringLiteral("\n\"Kaydet\" of a new slip with one item (%1 rounds each side; %2 statements, %3 of them "
+                       "writing, per save):")
+            .arg(rounds)
+            .arg(perSave.executed)
+            .arg(perSave.writes));
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
+                 QStringLiteral("median ms").rightJustified(10), QStringLiteral("mean cpu ms").rightJustified(12)));
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QStringLiteral("saveSlip (the window's command)").leftJustified(36, u'.'))
+            .arg(mean(oursMs), 9, 'f', 3)
+            .arg(median(oursMs), 10, 'f', 3)
+            .arg(mean(oursCpu), 12, 'f', 3));
+    say(QStringLiteral("  %1 %2 %3 %4")
+            .arg(QStringLiteral("same statements, fb::Statement").leftJustified(36, u'.'))
+            .arg(mean(rawMs), 9, 'f', 3)
+            .arg(median(rawMs), 10, 'f', 3)
+            .arg(mean(rawCpu), 12, 'f', 3));
+    say(QStringLiteral("  save / raw                = %1 (%2)  target <= 1.3")
+            .arg(median(oursMs) / median(rawMs), 0, 'f', 2)
+            .arg(mean(oursCpu) / mean(rawCpu), 0, 'f', 2));
+
+    // The database as it was: the slips of the rounds go, the counter goes back.
+    QStringList ids;
+    for (qint64 id : saved)
+        ids << QString::number(id);
+    fb::Transaction tidy(dm.IBDatabase.attachment());
+    for (const QString& sql : {QStringLiteral("DELETE FROM EMANET_CINSI WHERE EMANET_ID IN (%1)"),
+                               QStringLiteral("DELETE FROM EMANET_FISI WHERE ID IN (%1)")}) {
+        fb::Statement st(tidy, sql.arg(ids.join(u',')));
+        st.execute();
+    }
+    fb::Statement back(tidy, QStringLiteral("UPDATE TANIMLAR SET FIS_NO = :F"));
+    back.setParam(QStringLiteral("F"), counterBefore);
+    back.execute();
+    tidy.commit();
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // With TZ unset the C library reads /etc/localtime again for every local time it converts;
-    // naming the zone file once keeps reading dates from the database cheap.
-    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
-        qputenv("TZ", ":/etc/localtime");
-    // The intake window is driven without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program: the zone file named once; the intake window driven without a screen.
+    likeTheProgram();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     Options o;
@@ -552,7 +699,11 @@ int main(int argc, char* argv[]) {
         lines.close();
         dm.Tr_Edit.rollback();
 
-        benchIntake(o.rounds, dm, firma);
+        {
+            ProgramSetUp program(firma);
+            benchIntake(o.rounds, dm);
+            benchSave(o.rounds, dm);
+        }
         dm.IBDatabase.close();
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "bench_data: %s\n", e.message().toLocal8Bit().constData());

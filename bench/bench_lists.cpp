@@ -83,7 +83,7 @@ void writeCsv(grid::GridView* view, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchrun::likeTheProgram();
     QApplication app(argc, argv);
     txt::installApplicationFormats();
 

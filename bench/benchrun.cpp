@@ -13,6 +13,14 @@
 
 namespace benchrun {
 
+void likeTheProgram() {
+    // With TZ unset the C library reads /etc/localtime again for every local time it converts;
+    // the program names the zone file once, which every date-time read from the database costs.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 void say(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);

@@ -10,6 +10,10 @@
 
 namespace benchrun {
 
+// Sets the process up as the program's main() does before its windows are made: the time zone
+// file named once (TZ, unless set), and the offscreen platform unless another one is set.
+void likeTheProgram();
+
 // Prints a line and flushes it, so that progress shows while the work goes on.
 void say(const QString& text);
 
