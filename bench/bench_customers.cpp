@@ -127,13 +127,15 @@ int main(int argc, char* argv[]) {
             {QStringLiteral("name \"xyzq\" (no pair)"), 0, QStringLiteral("xyzq")},
         };
 
-        double memory = 0;
+        double memory = 0, before = 0;
         int scrolledRows = 0;
         std::vector<Sample> rawFirst, window, scroll;
         std::vector<std::vector<Sample>> keys(typings.size()), rawKeys(typings.size());
         std::vector<QString> counts(typings.size());
         for (int run = 0; run <= runs; ++run) { // run 0 warms the cache up and is not counted
             const Sample a = measure([&] { raw.fetchFirst(listSql, 200); });
+            // What the process holds before the picker: Qt, the engine and its page cache.
+            before = std::max(before, residentMb());
             TFrm_CariSec* picker = nullptr;
             const Sample e = measure([&] {
                 picker = new TFrm_CariSec;
@@ -179,8 +181,10 @@ int main(int argc, char* argv[]) {
             window.push_back(e);
             scroll.push_back(s);
         }
-        say(QStringLiteral("\n%1 MB resident at most with the picker open; %2 rows read after ten pages down")
+        say(QStringLiteral("\n%1 MB resident at most with the picker open (%2 MB before it was opened); %3 rows "
+                           "read after ten pages down")
                 .arg(memory, 0, 'f', 0)
+                .arg(before, 0, 'f', 0)
                 .arg(scrolledRows));
         say(row(QStringLiteral("libfbclient, the first 200 pairs"), rawFirst));
         say(row(QStringLiteral("picker window created and shown"), window));
