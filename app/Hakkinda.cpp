@@ -1,13 +1,13 @@
 #include "app/Hakkinda.h"
 
 #include "app/contact.h"
+#include "platform/ui/placement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QSvgRenderer>
 #include <QTableWidget>
@@ -145,12 +145,5 @@ void TFRMHAKKINDA::paintEvent(QPaintEvent* event) {
 
 void TFRMHAKKINDA::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the main window (the parent), or on the screen without one.
-    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
-                                      : (screen() ? screen()->availableGeometry() : QRect());
-    if (over.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(over.center());
-        move(frame.topLeft());
-    }
+    ui::centreOverParent(this); // over the main window, or the screen without one
 }

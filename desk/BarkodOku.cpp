@@ -5,13 +5,13 @@
 #include "platform/text/formats.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/placement.h"
 
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,14 +102,7 @@ bool TFrm_BarkodOku::execute(QWidget* parent, const QString& scanned) {
 void TFrm_BarkodOku::showEvent(QShowEvent* event) {
     BarkodBulundu = 0;
     QDialog::showEvent(event);
-    // Centred on the main window (the parent), or on the screen without one.
-    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
-                                      : (screen() ? screen()->availableGeometry() : QRect());
-    if (over.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(over.center());
-        move(frame.topLeft());
-    }
+    ui::centreOverParent(this); // over the main window, or the screen without one
     Ed_Barkod->setFocus();
     if (!m_scanned.isEmpty()) {
         // As if the code had been scanned into the field: looked up once the window is up.
