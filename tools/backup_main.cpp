@@ -41,68 +41,59 @@ const char* const kUsage =
     "geçmiş zinciri kopuk,\n"
     "2 yanlış kullanım.\n";
 
-int usageError(const QString& problem) {
-    print(stderr, QStringLiteral("saklamo-backup: %1").arg(problem));
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-int failure(const QString& message) {
-    print(stderr, QStringLiteral("saklamo-backup: %1").arg(message));
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    ToolCommandLine line(QStringLiteral("saklamo-backup"), kUsage, app.arguments());
 
     keepNewFilesFromOthers();
     bool restore = false;
     bool checkHistory = false;
     QString to, from, data, program;
     int keep = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        auto takeValue = [&](QString& target) { return takeOptionValue(args, i, target); };
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
+    while (line.next()) {
+        const QString& arg = line.arg();
+        if (line.asksHelp()) {
+            return line.help();
         } else if (arg == QLatin1String("--check-history")) {
             checkHistory = true;
         } else if (arg == QLatin1String("--restore")) {
             restore = true;
         } else if (arg == QLatin1String("--to")) {
-            if (!takeValue(to)) return usageError(QStringLiteral("--to bir klasör ister."));
+            if (!line.takeValue(to)) return line.usageError(QStringLiteral("--to bir klasör ister."));
         } else if (arg == QLatin1String("--from")) {
-            if (!takeValue(from)) return usageError(QStringLiteral("--from bir yedek klasörü ister."));
+            if (!line.takeValue(from))
+                return line.usageError(QStringLiteral("--from bir yedek klasörü ister."));
         } else if (arg == QLatin1String("--data")) {
-            if (!takeValue(data)) return usageError(QStringLiteral("--data bir klasör ister."));
+            if (!line.takeValue(data)) return line.usageError(QStringLiteral("--data bir klasör ister."));
         } else if (arg == QLatin1String("--program")) {
-            if (!takeValue(program)) return usageError(QStringLiteral("--program bir klasör ister."));
+            if (!line.takeValue(program))
+                return line.usageError(QStringLiteral("--program bir klasör ister."));
         } else if (arg == QLatin1String("--keep")) {
             QString count;
             bool ok = false;
-            if (takeValue(count)) keep = count.toInt(&ok);
+            if (line.takeValue(count)) keep = count.toInt(&ok);
             if (!ok || keep < 1)
-                return usageError(QStringLiteral("--keep 1 ya da daha büyük bir sayı ister."));
+                return line.usageError(QStringLiteral("--keep 1 ya da daha büyük bir sayı ister."));
         } else {
-            return usageError(QStringLiteral("bilinmeyen seçenek: %1").arg(arg));
+            return line.unknownOption();
         }
     }
     if (checkHistory) {
         if (restore || !to.isEmpty() || !from.isEmpty() || keep)
-            return usageError(QStringLiteral("--check-history yalnızca --data ve --program ile kullanılır."));
+            return line.usageError(
+                QStringLiteral("--check-history yalnızca --data ve --program ile kullanılır."));
     } else if (restore) {
-        if (from.isEmpty()) return usageError(QStringLiteral("--restore için --from verilmedi."));
+        if (from.isEmpty()) return line.usageError(QStringLiteral("--restore için --from verilmedi."));
         if (data.isEmpty())
-            return usageError(QStringLiteral("--restore için yeni veri klasörü (--data) verilmedi."));
+            return line.usageError(QStringLiteral("--restore için yeni veri klasörü (--data) verilmedi."));
         if (!to.isEmpty() || keep)
-            return usageError(QStringLiteral("--to ve --keep yalnızca yedeklemede kullanılır."));
+            return line.usageError(QStringLiteral("--to ve --keep yalnızca yedeklemede kullanılır."));
     } else {
-        if (to.isEmpty()) return usageError(QStringLiteral("--to verilmedi."));
-        if (!from.isEmpty()) return usageError(QStringLiteral("--from yalnızca --restore ile kullanılır."));
+        if (to.isEmpty()) return line.usageError(QStringLiteral("--to verilmedi."));
+        if (!from.isEmpty())
+            return line.usageError(QStringLiteral("--from yalnızca --restore ile kullanılır."));
     }
     if (program.isEmpty()) program = QCoreApplication::applicationDirPath();
 
@@ -111,8 +102,8 @@ int main(int argc, char* argv[]) {
         const backup::ProgramSettings settings = backup::readProgramSettings(program);
         if (data.isEmpty()) data = settings.dataFolder;
         if (data.isEmpty())
-            return failure(settings.found
-                               ? QStringLiteral("%1 dosyasında veri klasörü yazılı değil; --data ile verin.")
+            return line.failure(
+                settings.found ? QStringLiteral("%1 dosyasında veri klasörü yazılı değil; --data ile verin.")
                                      .arg(QDir::toNativeSeparators(settings.file))
                                : QStringLiteral("%1 bulunamadı; veri klasörünü --data ile, programın "
                                                 "klasörünü --program ile verin.")
@@ -135,10 +126,10 @@ int main(int argc, char* argv[]) {
         const backup::BackupResult result =
             backup::backupDataFolder(data, to, QDateTime::currentDateTime(), settings.account, progress);
         if (!result.complete())
-            return failure(QStringLiteral("Yedek EKSİK: %1 veritabanından %2 tanesi yedeklenemedi: %3")
-                               .arg(result.databases)
-                               .arg(result.failed)
-                               .arg(QDir::toNativeSeparators(result.folder)));
+            return line.failure(QStringLiteral("Yedek EKSİK: %1 veritabanından %2 tanesi yedeklenemedi: %3")
+                                    .arg(result.databases)
+                                    .arg(result.failed)
+                                    .arg(QDir::toNativeSeparators(result.folder)));
         print(stdout, QStringLiteral("Yedek tamam: %1 (%2 veritabanı)")
                           .arg(QDir::toNativeSeparators(result.folder))
                           .arg(result.databases));
@@ -153,8 +144,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     } catch (const ToolError& e) {
-        return failure(e.message());
+        return line.failure(e.message());
     } catch (const fb::Error& e) {
-        return failure(e.message());
+        return line.failure(e.message());
     }
 }

@@ -40,71 +40,61 @@ const char* const kUsage =
     "\n"
     "Klasörde zaten bir FIRMA.FDB varsa hiçbir şeye dokunmadan hata ile çıkar.\n";
 
-int usageError(const QString& problem) {
-    print(stderr, QStringLiteral("saklamo-init: %1").arg(problem));
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    ToolCommandLine line(QStringLiteral("saklamo-init"), kUsage, app.arguments());
 
     keepNewFilesFromOthers();
     InitOptions options;
     // Passwords to read from standard input, in the order their options stand.
     QList<QString*> fromInput;
     QString dbPasswordFile;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        auto takeValue = [&](QString& target) { return takeOptionValue(args, i, target); };
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
+    while (line.next()) {
+        const QString& arg = line.arg();
+        if (line.asksHelp()) {
+            return line.help();
         } else if (arg == QLatin1String("--data")) {
-            if (!takeValue(options.dataDir)) return usageError(QStringLiteral("--data bir klasör ister."));
+            if (!line.takeValue(options.dataDir))
+                return line.usageError(QStringLiteral("--data bir klasör ister."));
         } else if (arg == QLatin1String("--program")) {
-            if (!takeValue(options.programDir))
-                return usageError(QStringLiteral("--program bir klasör ister."));
+            if (!line.takeValue(options.programDir))
+                return line.usageError(QStringLiteral("--program bir klasör ister."));
         } else if (arg == QLatin1String("--company")) {
-            if (!takeValue(options.companyCode))
-                return usageError(QStringLiteral("--company bir firma kodu ister."));
-            if (options.companyCode.trimmed().isEmpty()) {
-                print(stderr, QStringLiteral("saklamo-init: Firma kodu boş bırakılamaz."));
-                return 1;
-            }
+            if (!line.takeValue(options.companyCode))
+                return line.usageError(QStringLiteral("--company bir firma kodu ister."));
+            if (options.companyCode.trimmed().isEmpty())
+                return line.failure(QStringLiteral("Firma kodu boş bırakılamaz."));
         } else if (arg == QLatin1String("--admin")) {
-            if (!takeValue(options.adminName) || !takeValue(options.adminPassword))
-                return usageError(QStringLiteral("--admin bir kullanıcı adı ve bir şifre ister."));
+            if (!line.takeValue(options.adminName) || !line.takeValue(options.adminPassword))
+                return line.usageError(QStringLiteral("--admin bir kullanıcı adı ve bir şifre ister."));
             if (options.adminPassword == QLatin1String("-")) fromInput.append(&options.adminPassword);
         } else if (arg == QLatin1String("--db-user")) {
-            if (!takeValue(options.dbUser))
-                return usageError(QStringLiteral("--db-user bir veritabanı kullanıcısı ister."));
+            if (!line.takeValue(options.dbUser))
+                return line.usageError(QStringLiteral("--db-user bir veritabanı kullanıcısı ister."));
         } else if (arg == QLatin1String("--db-password")) {
-            if (!takeValue(options.dbPassword))
-                return usageError(QStringLiteral("--db-password bir şifre ister."));
+            if (!line.takeValue(options.dbPassword))
+                return line.usageError(QStringLiteral("--db-password bir şifre ister."));
             if (options.dbPassword == QLatin1String("-")) fromInput.append(&options.dbPassword);
         } else if (arg == QLatin1String("--db-password-file")) {
-            if (!takeValue(dbPasswordFile))
-                return usageError(QStringLiteral("--db-password-file bir dosya ister."));
+            if (!line.takeValue(dbPasswordFile))
+                return line.usageError(QStringLiteral("--db-password-file bir dosya ister."));
         } else if (arg == QLatin1String("--demo")) {
             options.demo = true;
         } else {
-            return usageError(QStringLiteral("bilinmeyen seçenek: %1").arg(arg));
+            return line.unknownOption();
         }
     }
-    if (options.dataDir.isEmpty()) return usageError(QStringLiteral("--data verilmedi."));
+    if (options.dataDir.isEmpty()) return line.usageError(QStringLiteral("--data verilmedi."));
     if (!dbPasswordFile.isEmpty() && !options.dbPassword.isEmpty())
-        return usageError(QStringLiteral("--db-password ile --db-password-file birlikte verilmez."));
+        return line.usageError(QStringLiteral("--db-password ile --db-password-file birlikte verilmez."));
     try {
         for (QString* secret : std::as_const(fromInput))
             *secret = readSecret(QStringLiteral("-"));
         if (!dbPasswordFile.isEmpty()) options.dbPassword = readSecret(dbPasswordFile);
     } catch (const ToolError& e) {
-        print(stderr, QStringLiteral("saklamo-init: %1").arg(e.message()));
-        return 1;
+        return line.failure(e.message());
     }
     if (options.programDir.isEmpty()) options.programDir = QCoreApplication::applicationDirPath();
     options.now = QDateTime::currentDateTime();
@@ -126,10 +116,8 @@ int main(int argc, char* argv[]) {
         print(stdout, QStringLiteral("  Süre: %1 sn").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
         return 0;
     } catch (const InitError& e) {
-        print(stderr, QStringLiteral("saklamo-init: %1").arg(e.message()));
-        return 1;
+        return line.failure(e.message());
     } catch (const fb::Error& e) {
-        print(stderr, QStringLiteral("saklamo-init: %1").arg(e.message()));
-        return 1;
+        return line.failure(e.message());
     }
 }

@@ -49,10 +49,43 @@ void makeFolder(const QString& path, Undo& undo) {
     }
 }
 
-bool takeOptionValue(const QStringList& args, qsizetype& i, QString& target) {
-    if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--"))) return false;
-    target = args.at(++i);
+ToolCommandLine::ToolCommandLine(QString tool, const char* usage, QStringList arguments)
+    : m_tool(std::move(tool)), m_usage(usage), m_args(arguments.mid(1)) {}
+
+bool ToolCommandLine::next() {
+    if (m_index + 1 >= m_args.size()) return false;
+    ++m_index;
     return true;
+}
+
+bool ToolCommandLine::asksHelp() const {
+    return arg() == QLatin1String("--help") || arg() == QLatin1String("-h");
+}
+
+bool ToolCommandLine::takeValue(QString& target) {
+    if (m_index + 1 >= m_args.size() || m_args.at(m_index + 1).startsWith(QLatin1String("--"))) return false;
+    target = m_args.at(++m_index);
+    return true;
+}
+
+int ToolCommandLine::help() const {
+    std::fputs(m_usage, stdout);
+    return 0;
+}
+
+int ToolCommandLine::usageError(const QString& problem) const {
+    print(stderr, QStringLiteral("%1: %2").arg(m_tool, problem));
+    std::fputs(m_usage, stderr);
+    return 2;
+}
+
+int ToolCommandLine::unknownOption() const {
+    return usageError(QStringLiteral("bilinmeyen seçenek: %1").arg(arg()));
+}
+
+int ToolCommandLine::failure(const QString& message) const {
+    print(stderr, QStringLiteral("%1: %2").arg(m_tool, message));
+    return 1;
 }
 
 void print(FILE* stream, const QString& text) {

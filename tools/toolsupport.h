@@ -47,9 +47,34 @@ private:
 // Creates `path` and its missing parents, recording each folder it creates. Throws ToolError.
 void makeFolder(const QString& path, Undo& undo);
 
-// Takes the value that follows the option at `i` of a tool's command line into `target` and moves
-// `i` onto it; false, taking nothing, when none follows (the end, or another option).
-bool takeOptionValue(const QStringList& args, qsizetype& i, QString& target);
+// A tool's command line, read one argument after the other, and the tool's answers on the
+// console: the usage text for --help (exit code 0) and after a mistake in the options (2), a
+// failure (1). Every line the tool writes to standard error starts with its name.
+class ToolCommandLine {
+public:
+    // `arguments` as the application has them (the program's own path first).
+    ToolCommandLine(QString tool, const char* usage, QStringList arguments);
+
+    // Moves to the next argument; false after the last.
+    bool next();
+    const QString& arg() const { return m_args.at(m_index); }
+    // Whether the argument reached asks for the usage text (--help, -h).
+    bool asksHelp() const;
+    // Takes the value that follows the argument reached into `target` and moves onto it; false,
+    // taking nothing, when none follows (the end, or another option).
+    bool takeValue(QString& target);
+
+    int help() const;                             // the usage text on standard output; 0
+    int usageError(const QString& problem) const; // the problem, then the usage text; 2
+    int unknownOption() const;                    // the argument reached is no option; 2
+    int failure(const QString& message) const;    // 1
+
+private:
+    QString m_tool;
+    const char* m_usage;
+    QStringList m_args;
+    qsizetype m_index = -1;
+};
 
 // A password handed to a tool without standing on its command line (where every local user can
 // read it while the tool runs): "-" reads the next line of standard input, anything else is the
