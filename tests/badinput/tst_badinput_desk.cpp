@@ -24,11 +24,8 @@
 using ui::MessageIcon;
 
 // The desk windows given text they cannot store, and photo files and folders that fail them.
-class TestBadInputDesk : public QObject {
+class TestBadInputDesk : public DeskTestCase {
     Q_OBJECT
-
-    std::unique_ptr<DeskFixture> m_desk;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     static Dataset& slip() { return Frm_DataModule->Tbl_Emanet_Fis; }
 
@@ -47,21 +44,9 @@ class TestBadInputDesk : public QObject {
         return picture;
     }
 
+    void prepareTest() override { m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000041'")); }
+
 private slots:
-    void initTestCase() {
-        m_desk = std::make_unique<DeskFixture>();
-        QVERIFY(m_desk->isValid());
-    }
-    void cleanupTestCase() { m_desk.reset(); }
-    void init() {
-        m_hook = std::make_unique<ui::MessageHook>();
-        m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000041'"));
-    }
-    void cleanup() {
-        if (Frm_Emanet_Al) badinput::finishWith(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
-        if (Frm_Emanet_Ver) badinput::finishWith(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
-        m_hook.reset();
-    }
 
     // Text the database cannot hold (a character outside Windows-1254, more characters than the
     // column takes) is refused at "Kaydet" with a message naming the field; nothing of the slip is

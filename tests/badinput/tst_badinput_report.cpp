@@ -26,11 +26,8 @@ using ui::MessageIcon;
 
 // The desk's printing and the template designer given templates that are damaged or belong to
 // another program, and a template folder whose disk is full.
-class TestBadInputReport : public QObject {
+class TestBadInputReport : public DeskTestCase {
     Q_OBJECT
-
-    std::unique_ptr<DeskFixture> m_desk;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     static QString rapor() { return folders::programFolder() + QStringLiteral("/Rapor"); }
     static void restoreTemplates() {
@@ -60,22 +57,10 @@ class TestBadInputReport : public QObject {
                  qPrintable(box.text));
     }
 
+    void prepareTest() override { restoreTemplates(); }
+    void checkAfterTest() override { Frm_DataModule_Rapor->frxReport1.setWindowHook({}); }
+
 private slots:
-    void initTestCase() {
-        m_desk = std::make_unique<DeskFixture>();
-        QVERIFY(m_desk->isValid());
-    }
-    void cleanupTestCase() { m_desk.reset(); }
-    void init() {
-        restoreTemplates();
-        m_hook = std::make_unique<ui::MessageHook>();
-    }
-    void cleanup() {
-        if (Frm_Emanet_Al) badinput::finishWith(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
-        if (Frm_Emanet_Ver) badinput::finishWith(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
-        Frm_DataModule_Rapor->frxReport1.setWindowHook({});
-        m_hook.reset();
-    }
 
     // Print-on-save with a damaged slip template: "Kaydet" ends with the engine's Turkish message,
     // nothing is committed, the window stays open and the template file is left as it was.

@@ -10,7 +10,9 @@
 #include "shell/folders.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -182,4 +184,31 @@ bool DeskFixture::select(desk::DeskGrid* grid, const QString& text) {
         }
     }
     return false;
+}
+
+bool DeskTestCase::finish(QDialog* window, QAbstractButton* button) {
+    QPointer<QDialog> alive(window);
+    QTest::mouseClick(button, Qt::LeftButton);
+    return QTest::qWaitFor([&] { return alive.isNull(); });
+}
+
+void DeskTestCase::initTestCase() {
+    m_desk = std::make_unique<DeskFixture>();
+    QVERIFY(m_desk->isValid());
+}
+
+void DeskTestCase::cleanupTestCase() {
+    m_desk.reset();
+}
+
+void DeskTestCase::init() {
+    m_hook = std::make_unique<ui::MessageHook>();
+    prepareTest();
+}
+
+void DeskTestCase::cleanup() {
+    if (Frm_Emanet_Al) finish(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
+    if (Frm_Emanet_Ver) finish(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
+    checkAfterTest();
+    m_hook.reset();
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/ui/messages.h"
 #include "tests/app/testdata.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QVariant>
 
 #include <memory>
 
+class QAbstractButton;
+class QDialog;
 class TFrm_Emanet_Al;
 class TFrm_Emanet_Ver;
 namespace desk {
@@ -55,4 +59,27 @@ public:
 private:
     std::unique_ptr<TestData> m_data;
     bool m_valid = false;
+};
+
+// What the test cases of the desk windows share: one desk for the whole case, a fresh message
+// hook for each test, and a slip window a test leaves open closed with "İptal" after it.
+class DeskTestCase : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<DeskFixture> m_desk;
+    std::unique_ptr<ui::MessageHook> m_hook;
+
+    // Clicks `button` of `window` and waits until the window has freed itself.
+    static bool finish(QDialog* window, QAbstractButton* button);
+    // What a case adds before each test, once the hook is set, and after each test, once the
+    // slip windows are closed (QtTest checks allowed).
+    virtual void prepareTest() {}
+    virtual void checkAfterTest() {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
 };

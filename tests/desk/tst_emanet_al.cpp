@@ -33,11 +33,8 @@ using ui::MessageButton;
 using ui::MessageIcon;
 
 // The intake window through its widgets, on a real deposit database.
-class TestEmanetAl : public QObject {
+class TestEmanetAl : public DeskTestCase {
     Q_OBJECT
-
-    std::unique_ptr<DeskFixture> m_desk;
-    std::unique_ptr<ui::MessageHook> m_hook;
 
     static Dataset& slip() { return Frm_DataModule->Tbl_Emanet_Fis; }
     static Dataset& lines() { return Frm_DataModule->Tbl_Emanet_Fis_Satir; }
@@ -56,12 +53,6 @@ class TestEmanetAl : public QObject {
         w->cxTextEdit1->clear();
         QTest::keyClicks(w->cxTextEdit1, count);
     }
-    // Ends the visit with "Kaydet" or "İptal" and waits until the window has freed itself.
-    static bool finish(TFrm_Emanet_Al* w, QPushButton* button) {
-        QPointer<TFrm_Emanet_Al> window(w);
-        QTest::mouseClick(button, Qt::LeftButton);
-        return QTest::qWaitFor([&] { return window.isNull(); });
-    }
     // One line per kind as the lines dataset holds them: kind name -> count.
     static QMap<QString, int> shownLines() {
         QMap<QString, int> result;
@@ -71,27 +62,19 @@ class TestEmanetAl : public QObject {
         return result;
     }
 
-private slots:
-    void initTestCase() {
-        m_desk = std::make_unique<DeskFixture>();
-        QVERIFY(m_desk->isValid());
-    }
-    void cleanupTestCase() { m_desk.reset(); }
-
-    void init() {
-        m_hook = std::make_unique<ui::MessageHook>();
+    void prepareTest() override {
         QFile::remove(folders::settingsFile(QStringLiteral("BYazdir.ini")));
         // Every test starts from the counter at 000041 with no slip of an earlier test in the
         // way: a save passes over numbers that stored slips already carry.
         m_desk->exec(QStringLiteral("DELETE FROM EMANET_FISI"));
         m_desk->exec(QStringLiteral("UPDATE TANIMLAR SET FIS_NO = '000041', CALISMA_TURU = 1"));
     }
-    void cleanup() {
-        if (Frm_Emanet_Al) finish(Frm_Emanet_Al, Frm_Emanet_Al->cxButton2);
+    void checkAfterTest() override {
         QCOMPARE(emanet_al::newSlip, 0);
         QCOMPARE(emanet_al::photoChanged, 0);
-        m_hook.reset();
     }
+
+private slots:
 
     void newSlip_data() {
         QTest::addColumn<int>("workingUnit");

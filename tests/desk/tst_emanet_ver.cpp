@@ -21,21 +21,13 @@ using ui::MessageIcon;
 
 // The return window through its widgets, on a real deposit database. The kinds are priced per
 // started hour: Valiz 5, Çanta 2, Koli 3.
-class TestEmanetVer : public QObject {
+class TestEmanetVer : public DeskTestCase {
     Q_OBJECT
-
-    std::unique_ptr<DeskFixture> m_desk;
-    std::unique_ptr<ui::MessageHook> m_hook;
     const QDateTime m_intake{QDate(2024, 5, 6), QTime(9, 30)};
 
     static Dataset& slip() { return Frm_DataModule->Tbl_Emanet_Fis; }
     static Dataset& lines() { return Frm_DataModule->Tbl_Emanet_Fis_Satir; }
 
-    static bool finish(TFrm_Emanet_Ver* w, QPushButton* button) {
-        QPointer<TFrm_Emanet_Ver> window(w);
-        QTest::mouseClick(button, Qt::LeftButton);
-        return QTest::qWaitFor([&] { return window.isNull(); });
-    }
     TFrm_Emanet_Ver* openActive(qint64 id, const QDateTime& returned) {
         TFrm_Emanet_Ver* w = DeskFixture::openReturn(id, returned);
         if (w) {
@@ -60,21 +52,10 @@ class TestEmanetVer : public QObject {
         return result;
     }
 
+    void prepareTest() override { QFile::remove(folders::settingsFile(QStringLiteral("FYazdir.ini"))); }
+    void checkAfterTest() override { QCOMPARE(emanet_ver::freshReturn, 0); }
+
 private slots:
-    void initTestCase() {
-        m_desk = std::make_unique<DeskFixture>();
-        QVERIFY(m_desk->isValid());
-    }
-    void cleanupTestCase() { m_desk.reset(); }
-    void init() {
-        m_hook = std::make_unique<ui::MessageHook>();
-        QFile::remove(folders::settingsFile(QStringLiteral("FYazdir.ini")));
-    }
-    void cleanup() {
-        if (Frm_Emanet_Ver) finish(Frm_Emanet_Ver, Frm_Emanet_Ver->cxButton2);
-        QCOMPARE(emanet_ver::freshReturn, 0);
-        m_hook.reset();
-    }
 
     // The warnings at activation, in order; the fee is the elapsed one (one Valiz, 5 an hour).
     void warnings_data() {
