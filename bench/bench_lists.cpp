@@ -13,8 +13,8 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
-#include "platform/grid/textfold.h"
 #include "platform/text/formats.h"
+#include "platform/text/textfold.h"
 #include "platform/ui/datetimeedit.h"
 #include "shell/folders.h"
 
@@ -169,10 +169,10 @@ int main(int argc, char** argv) {
             const benchrun::Sample sf = timed([&] {
                 qint64 hits = 0;
                 for (int letters = 1; letters <= typed.size(); ++letters) {
-                    const QString wanted = grid::foldCase(typed.left(letters));
+                    const QString wanted = txt::foldCase(typed.left(letters));
                     hits = 0;
                     for (const QString& n : names)
-                        hits += grid::foldCase(n).contains(wanted);
+                        hits += txt::foldCase(n).contains(wanted);
                     window->repaint();
                 }
                 if (hits != matching) say(QStringLiteral("  (floor found %1 rows)").arg(hits));

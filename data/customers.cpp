@@ -2,7 +2,7 @@
 
 #include "data/datamodul.h"
 #include "platform/dataset/dataset.h"
-#include "platform/grid/textfold.h"
+#include "platform/text/textfold.h"
 
 namespace customers {
 
@@ -32,11 +32,11 @@ QString conditions(const QString& name, const QString& identity) {
 void filterInMemory(Dataset& list, const QString& name, const QString& identity) {
     const int nameField = list.fieldIndex(QStringLiteral("ADI_SOYADI"));
     const int identityField = list.fieldIndex(QStringLiteral("TC_NO"));
-    list.setFilter([name = grid::foldCase(name), identity = grid::foldCase(identity), nameField,
+    list.setFilter([name = txt::foldCase(name), identity = txt::foldCase(identity), nameField,
                     identityField](const Dataset& ds, int row) {
-        return (name.isEmpty() || grid::foldCase(ds.storedValue(row, nameField).toString()).contains(name)) &&
+        return (name.isEmpty() || txt::foldCase(ds.storedValue(row, nameField).toString()).contains(name)) &&
                (identity.isEmpty() ||
-                grid::foldCase(ds.storedValue(row, identityField).toString()).contains(identity));
+                txt::foldCase(ds.storedValue(row, identityField).toString()).contains(identity));
     });
 }
 
@@ -58,8 +58,8 @@ void openList(TFrm_DataModule& dm, Dataset& list, const QString& name, const QSt
 void searchList(TFrm_DataModule& dm, Dataset& list, const QString& name, const QString& identity) {
     const QString openName = list.property(kNameProperty).toString();
     const QString openIdentity = list.property(kIdentityProperty).toString();
-    if (list.isOpen() && list.allFetched() && grid::foldCase(name).contains(grid::foldCase(openName)) &&
-        grid::foldCase(identity).contains(grid::foldCase(openIdentity))) {
+    if (list.isOpen() && list.allFetched() && txt::foldCase(name).contains(txt::foldCase(openName)) &&
+        txt::foldCase(identity).contains(txt::foldCase(openIdentity))) {
         if (name == openName && identity == openIdentity)
             list.setFilter({});
         else

@@ -11,8 +11,8 @@
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/layoutstore.h"
-#include "platform/grid/textfold.h"
 #include "platform/text/formats.h"
+#include "platform/text/textfold.h"
 #include "platform/ui/datetimeedit.h"
 #include "platform/ui/errorbox.h"
 #include "platform/ui/messages.h"
@@ -473,7 +473,7 @@ void TFrm_Liste::applySearch() {
         const QString text = cxGrid1->filterHeader()->filterText(column);
         const int field = d.fieldIndex(m_datasetModel->fieldAt(column));
         if (text.isEmpty() || field < 0) continue;
-        conditions.push_back({field, m_datasetModel->fieldAt(column) == kInOutField, grid::foldCase(text)});
+        conditions.push_back({field, m_datasetModel->fieldAt(column) == kInOutField, txt::foldCase(text)});
     }
     if (conditions.empty()) {
         if (d.isFiltered()) d.setFilter(nullptr);
@@ -487,8 +487,8 @@ void TFrm_Liste::applySearch() {
             std::optional<QString>& text = texts[row];
             if (!text) {
                 const QVariant value = ds.storedValue(row, c.field);
-                text = grid::foldCase(c.inOut ? inOutText(value)
-                                              : txt::formatValue(value, ds.fields()[c.field].displayFormat));
+                text = txt::foldCase(c.inOut ? inOutText(value)
+                                             : txt::formatValue(value, ds.fields()[c.field].displayFormat));
             }
             if (!text->contains(c.text)) return false;
         }

@@ -6,8 +6,8 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
-#include "platform/grid/textfold.h"
 #include "platform/text/formats.h"
+#include "platform/text/textfold.h"
 #include "platform/ui/errorbox.h"
 #include "shell/folders.h"
 
@@ -70,7 +70,7 @@ void DatasetGrid::applySearch() {
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const QString text = m_view->filterHeader()->filterText(column);
         const int field = m_dataset.fieldIndex(m_model->fieldAt(column));
-        if (!text.isEmpty() && field >= 0) conditions.push_back({field, grid::foldCase(text)});
+        if (!text.isEmpty() && field >= 0) conditions.push_back({field, txt::foldCase(text)});
     }
     if (conditions.empty()) {
         if (m_dataset.isFiltered()) m_dataset.setFilter(nullptr);
@@ -79,7 +79,7 @@ void DatasetGrid::applySearch() {
     if (m_dataset.isOpen()) m_dataset.fetchAll();
     m_dataset.setFilter([conditions](const Dataset& ds, int row) {
         for (const Condition& c : conditions) {
-            const QString text = grid::foldCase(
+            const QString text = txt::foldCase(
                 txt::formatValue(ds.storedValue(row, c.field), ds.fields()[c.field].displayFormat));
             if (!text.contains(c.text)) return false;
         }

@@ -14,6 +14,7 @@ check() { # folders, forbidden include pattern, what it means
 }
 check "platform" "data/|shell/|desk/|lists/|definitions/|app/" "platform includes the product"
 check "data shell" "desk/|lists/|definitions/|app/" "a data module or the shell includes a window"
+check "data" "platform/grid/" "a data module includes the grid widgets"
 check "desk lists definitions owner" "app/" "a window includes the application"
 grep -rnE "#include <firebird/" desk lists definitions owner data shell app 2>/dev/null && {
   echo "only the Firebird layer includes the client interface"; fail=1; }

@@ -3,7 +3,7 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/gridaccessible.h"
 #include "platform/grid/sortproxy.h"
-#include "platform/grid/textfold.h"
+#include "platform/text/textfold.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -202,13 +202,13 @@ void GridView::keyboardSearch(const QString& search) {
     const bool continuing = now - m_lastSearchKey < QApplication::keyboardInputInterval();
     m_lastSearchKey = now;
     m_search = continuing ? m_search + search : search;
-    const QString wanted = foldCase(m_search);
+    const QString wanted = txt::foldCase(m_search);
     const int rows = m_proxy->rowCount();
     const int start = continuing ? current.row() : current.row() + 1;
     for (int i = 0; i < rows; ++i) {
         const int row = (start + i) % rows;
         const QModelIndex index = m_proxy->index(row, current.column());
-        if (foldCase(index.data(Qt::DisplayRole).toString()).startsWith(wanted)) {
+        if (txt::foldCase(index.data(Qt::DisplayRole).toString()).startsWith(wanted)) {
             setCurrentIndex(index);
             scrollTo(index);
             return;

@@ -3,7 +3,6 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/layoutstore.h"
 #include "platform/grid/sortproxy.h"
-#include "platform/grid/textfold.h"
 #include "platform/text/decimal.h"
 #include "platform/text/ini.h"
 #include "tests/platform/xls/xlsreader.h"
@@ -73,7 +72,6 @@ class TestGrid : public QObject {
     Q_OBJECT
 
 private slots:
-    void foldsTurkishCase();
     void searchRowReportsTextPerColumn();
     void sortsByClickAndDropsTheSort();
     void sortProxyComparesValues();
@@ -87,20 +85,6 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
-
-void TestGrid::foldsTurkishCase() {
-    const struct {
-        const char* a;
-        const char* b;
-        bool same;
-    } cases[] = {{"İSTANBUL", "istanbul", true},
-                 {"IŞIK", "ışık", true},
-                 {"ISPARTA", "isparta", false},
-                 {"ÇĞÖÜŞ", "çğöüş", true},
-                 {"Abc", "aBC", true}};
-    for (const auto& c : cases)
-        QCOMPARE(grid::foldCase(QString::fromUtf8(c.a)) == grid::foldCase(QString::fromUtf8(c.b)), c.same);
-}
 
 void TestGrid::searchRowReportsTextPerColumn() {
     GridView view;

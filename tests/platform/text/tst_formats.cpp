@@ -1,4 +1,5 @@
 #include "platform/text/formats.h"
+#include "platform/text/textfold.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -9,6 +10,21 @@ class TestFormats : public QObject {
     Q_OBJECT
 
 private slots:
+    // Searches ignore letter case the Turkish way.
+    void foldsTurkishCase() {
+        const struct {
+            const char* a;
+            const char* b;
+            bool same;
+        } cases[] = {{"İSTANBUL", "istanbul", true},
+                     {"IŞIK", "ışık", true},
+                     {"ISPARTA", "isparta", false},
+                     {"ÇĞÖÜŞ", "çğöüş", true},
+                     {"Abc", "aBC", true}};
+        for (const auto& c : cases)
+            QCOMPARE(foldCase(QString::fromUtf8(c.a)) == foldCase(QString::fromUtf8(c.b)), c.same);
+    }
+
     void numbers_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("places");

@@ -1,6 +1,6 @@
-#include "platform/grid/textfold.h"
+#include "platform/text/textfold.h"
 
-namespace grid {
+namespace txt {
 
 QString foldCase(const QString& text) {
     QString out = text;
@@ -20,4 +20,4 @@ QString foldCase(const QString& text) {
     return out;
 }
 
-} // namespace grid
+} // namespace txt
