@@ -11,7 +11,7 @@
 //   T <step> <microseconds>             how long one step took (see Counter::timed)
 //   X <error kind>                      a step refused with a message (the visit dropped): the
 //                                       database error's kind as a number, or "input"
-//   E <message>                         any other error
+//   E <step>: <message>                 any other error, with the timed step it came from
 //   F <ms since the epoch>              the last operation ended
 
 #include "data/datamodul.h"
@@ -44,6 +44,7 @@ public:
     // times it (an operator between two customers), so that paced counters do not keep step.
     void operation(int paceMs) {
         const int pick = int(m_random.bounded(100));
+        m_failedStep.clear();
         try {
             // The whole operation is timed as well as its "Kaydet": the visit's other steps
             // (opening, numbering, adding items, the lookups) are the rest of the operator's wait.
@@ -59,8 +60,9 @@ public:
                 timed(QStringLiteral("op-delete"), [this] { remove(); });
         } catch (const fb::Error& e) {
             m_dm.endSlipVisit();
-            write(e.kind() == fb::ErrorKind::Other ? QStringLiteral("E ") + e.message().simplified()
-                                                   : QStringLiteral("X %1").arg(int(e.kind())));
+            write(e.kind() == fb::ErrorKind::Other
+                      ? QStringLiteral("E %1: %2").arg(m_failedStep, e.message().simplified())
+                      : QStringLiteral("X %1").arg(int(e.kind())));
         } catch (const txt::InputError&) {
             // Refused at "Kaydet" with a message to the operator (a barcode another counter's
             // held slip carries, say); nothing is stored, as the check confirms.
@@ -68,7 +70,8 @@ public:
             write(QStringLiteral("X input"));
         } catch (const std::exception& e) {
             m_dm.endSlipVisit();
-            write(QStringLiteral("E ") + QString::fromLocal8Bit(e.what()).simplified());
+            write(
+                QStringLiteral("E %1: %2").arg(m_failedStep, QString::fromLocal8Bit(e.what()).simplified()));
         }
         if (paceMs > 0) QThread::msleep(paceMs / 2 + m_random.bounded(quint32(paceMs) + 1));
     }
@@ -84,6 +87,7 @@ private:
     QRandomGenerator m_random;
     deposit_lists::DepositList m_list;
     deposit_lists::DepositList m_held{m_dm, deposit_lists::ListKind::Held};
+    QString m_failedStep; // the timed step an error of the running operation came from
 
     // Runs `step` and writes how long it took as "T <name> <microseconds>"; a step that throws
     // is written as "<name>-refused" (the operator waited for it all the same).
@@ -93,6 +97,7 @@ private:
         try {
             step();
         } catch (...) {
+            if (m_failedStep.isEmpty()) m_failedStep = name; // the innermost step that failed
             write(QStringLiteral("T %1-refused %2").arg(name).arg(clock.nsecsElapsed() / 1000));
             throw;
         }
