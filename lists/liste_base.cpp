@@ -451,6 +451,9 @@ bool TFrm_Liste::hasListRows() const {
 // reused while the user types (by stored row).
 struct TFrm_Liste::SearchTexts {
     std::unordered_map<int, std::vector<std::optional<QString>>> folded;
+    // The folded texts of the search now applied, by field: a search that only adds letters to
+    // them tests just the rows shown.
+    std::unordered_map<int, QString> applied;
 };
 
 void TFrm_Liste::forgetSearchTexts() {
@@ -475,12 +478,23 @@ void TFrm_Liste::applySearch() {
         if (text.isEmpty() || field < 0) continue;
         conditions.push_back({field, m_datasetModel->fieldAt(column) == kInOutField, txt::foldCase(text)});
     }
+    std::unordered_map<int, QString>& applied = m_searchTexts->applied;
     if (conditions.empty()) {
+        applied.clear();
         if (d.isFiltered()) d.setFilter(nullptr);
         return;
     }
     if (d.isOpen()) d.fetchAll();
-    d.setFilter([conditions, cache = m_searchTexts](const Dataset& ds, int row) {
+    bool narrows = d.isFiltered() && !applied.empty();
+    for (const auto& [field, text] : applied) {
+        const auto same = std::find_if(conditions.begin(), conditions.end(),
+                                       [field = field](const Condition& c) { return c.field == field; });
+        narrows = narrows && same != conditions.end() && same->text.contains(text);
+    }
+    applied.clear();
+    for (const Condition& c : conditions)
+        applied[c.field] = c.text;
+    auto filter = [conditions, cache = m_searchTexts](const Dataset& ds, int row) {
         for (const Condition& c : conditions) {
             std::vector<std::optional<QString>>& texts = cache->folded[c.field];
             if (row >= static_cast<int>(texts.size())) texts.resize(row + 1);
@@ -493,7 +507,11 @@ void TFrm_Liste::applySearch() {
             if (!text->contains(c.text)) return false;
         }
         return true;
-    });
+    };
+    if (narrows)
+        d.narrowFilter(filter);
+    else
+        d.setFilter(filter);
 }
 
 void TFrm_Liste::cxButton2Click() {

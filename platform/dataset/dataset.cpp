@@ -828,24 +828,36 @@ void Dataset::onMasterChanged() {
 
 void Dataset::setFilter(RowFilter filter) {
     m_filter = std::move(filter);
-    rebuildVisible();
+    rebuildVisible(false);
 }
 
-void Dataset::rebuildVisible() {
+void Dataset::narrowFilter(RowFilter filter) {
+    m_filter = std::move(filter);
+    rebuildVisible(true);
+}
+
+void Dataset::rebuildVisible(bool onlyShown) {
     if (!isOpen()) return;
     if (isEditing()) cancel();
+    // The current row stays current where it still passes (a row without a key goes to the top).
     const int keyIndex = fieldIndex(m_keyField);
-    const QVariant key = m_current >= 0 && keyIndex >= 0 ? value(m_current, keyIndex) : QVariant();
-    m_visible.clear();
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
-        if (passes(i)) m_visible.push_back(i);
+    const int currentStored = m_current >= 0 && keyIndex >= 0 && !value(m_current, keyIndex).isNull()
+                                  ? m_visible[static_cast<size_t>(m_current)]
+                                  : -1;
+    std::vector<int> visible;
+    if (onlyShown) {
+        for (int stored : m_visible)
+            if (passes(stored)) visible.push_back(stored);
+    } else {
+        for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
+            if (passes(i)) visible.push_back(i);
+    }
+    m_visible = std::move(visible);
     m_current = m_visible.empty() ? -1 : 0;
-    if (!key.isNull())
-        for (int i = 0; i < rowCount(); ++i)
-            if (sameValue(value(i, keyIndex), key)) {
-                m_current = i;
-                break;
-            }
+    if (currentStored >= 0) {
+        const auto it = std::find(m_visible.begin(), m_visible.end(), currentStored);
+        if (it != m_visible.end()) m_current = static_cast<int>(it - m_visible.begin());
+    }
     m_bof = true;
     m_eof = m_visible.empty();
     emit rowsReset();

@@ -151,6 +151,9 @@ public:
     // --- Filter -----------------------------------------------------------------------
     using RowFilter = std::function<bool(const Dataset&, int storedRow)>;
     void setFilter(RowFilter filter);
+    // A filter that shows no row the present one hides (a search text grown by a letter): only
+    // the rows shown now are tested.
+    void narrowFilter(RowFilter filter);
     bool isFiltered() const { return static_cast<bool>(m_filter); }
     QVariant storedValue(int storedRow, int field) const;
 
@@ -187,7 +190,7 @@ private:
     fb::Statement& cached(std::unique_ptr<fb::Statement>& slot, const QString& sql);
     void readBack(Row& row, const QVariant& key);
     void startNewRow(int position);
-    void rebuildVisible();
+    void rebuildVisible(bool onlyShown = false);
     int findKey(const QVariant& key, bool announce, int scanUpTo);
     bool passes(int storedRow) const;
     std::vector<QString> tableColumns() const;

@@ -296,6 +296,28 @@ private slots:
         QCOMPARE(master.value("ID").toInt(), 29);
         master.setFilter({});
         QCOMPARE(master.rowCount(), 29);
+
+        // A narrower filter tests only the rows shown and keeps the current row where it passes.
+        auto idIn = [](int divisor, int* tested) {
+            return [divisor, tested](const Dataset& d, int row) {
+                ++*tested;
+                return d.storedValue(row, d.fieldIndex("ID")).toInt() % divisor == 0;
+            };
+        };
+        QVERIFY(master.locate("ID", 12));
+        int tested = 0;
+        master.setFilter(idIn(2, &tested));
+        QCOMPARE(tested, 29);
+        QCOMPARE(master.rowCount(), 15); // even IDs 2..30
+        tested = 0;
+        master.narrowFilter(idIn(4, &tested));
+        QCOMPARE(tested, 15);
+        QCOMPARE(master.rowCount(), 7); // 4, 8, ..., 28
+        QCOMPARE(master.value("ID").toInt(), 12);
+        master.narrowFilter(idIn(8, &tested));
+        QCOMPARE(master.rowCount(), 3); // 8, 16, 24: the current row no longer shown
+        QCOMPARE(master.currentRow(), 0);
+        QCOMPARE(master.value("ID").toInt(), 8);
     }
 
     // A row far beyond what was fetched is read by its key, not by walking the cursor, and
