@@ -1,8 +1,5 @@
 #include "lists/Kolon_Ayarla.h"
 
-#include "lists/liste_alinan.h"
-#include "lists/liste_emanet.h"
-#include "lists/liste_verilen.h"
 #include "platform/grid/gridview.h"
 
 #include <QHBoxLayout>
@@ -17,22 +14,9 @@ namespace kolon_ayarla {
 
 int selector = 0;
 
-TFrm_Liste* selectedList() {
-    switch (selector) {
-    case 1:
-        return Frm_Alinanlar;
-    case 2:
-        return Frm_Verilen;
-    case 3:
-        return Frm_Emanetler;
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace kolon_ayarla
 
-TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(QWidget* parent) : QDialog(parent) {
+TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(grid::GridView* grid, QWidget* parent) : QDialog(parent), m_grid(grid) {
     Frm_Kolon_Ayarla = this;
     setObjectName(QStringLiteral("Frm_Kolon_Ayarla"));
     setWindowTitle(QStringLiteral("Kolon Gizle/Göster"));
@@ -76,8 +60,8 @@ TFrm_Kolon_Ayarla::~TFrm_Kolon_Ayarla() {
     if (Frm_Kolon_Ayarla == this) Frm_Kolon_Ayarla = nullptr;
 }
 
-void TFrm_Kolon_Ayarla::execute(QWidget* parent) {
-    auto* chooser = new TFrm_Kolon_Ayarla(parent);
+void TFrm_Kolon_Ayarla::execute(QWidget* parent, grid::GridView* grid) {
+    auto* chooser = new TFrm_Kolon_Ayarla(grid, parent);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->exec();
 }
@@ -88,12 +72,11 @@ void TFrm_Kolon_Ayarla::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Kolon_Ayarla::FormShow() {
-    TFrm_Liste* list = kolon_ayarla::selectedList();
-    if (!list) return;
+    grid::GridView* view = m_grid;
+    if (!view || !view->model()) return;
     m_filling = true;
     cxCheckListBox2->clear();
     // In the grid's column order, not in the columns' places from the left.
-    grid::GridView* view = list->cxGrid1;
     for (int column = 0; column < view->model()->columnCount(); ++column) {
         auto* item = new QListWidgetItem(view->columnCaption(column), cxCheckListBox2);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -105,7 +88,6 @@ void TFrm_Kolon_Ayarla::FormShow() {
 
 void TFrm_Kolon_Ayarla::lineChanged(QListWidgetItem* item) {
     if (m_filling) return;
-    TFrm_Liste* list = kolon_ayarla::selectedList();
-    if (!list) return;
-    list->cxGrid1->setColumnHidden(cxCheckListBox2->row(item), item->checkState() != Qt::Checked);
+    if (!m_grid) return;
+    m_grid->setColumnHidden(cxCheckListBox2->row(item), item->checkState() != Qt::Checked);
 }

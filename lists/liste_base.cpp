@@ -582,7 +582,7 @@ void TFrm_Liste::cxButton6Click() {
 
 void TFrm_Liste::cxButton7Click() {
     kolon_ayarla::selector = m_design.chooserSelector;
-    TFrm_Kolon_Ayarla::execute(this);
+    TFrm_Kolon_Ayarla::execute(this, cxGrid1);
 }
 
 namespace {
