@@ -41,6 +41,21 @@ QString literal(const QDateTime& t) {
                                    : t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
+// The heading and a row of a table of rounds: mean and median wall time, mean CPU time.
+QString roundsHeading() {
+    return QStringLiteral("  %1 %2 %3 %4")
+        .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
+             QStringLiteral("median ms").rightJustified(10), QStringLiteral("mean cpu ms").rightJustified(12));
+}
+
+QString roundsRow(const QString& side, const std::vector<double>& wallMs, const std::vector<double>& cpuMs) {
+    return QStringLiteral("  %1 %2 %3 %4")
+        .arg(side.leftJustified(36, u'.'))
+        .arg(mean(wallMs), 9, 'f', 3)
+        .arg(median(wallMs), 10, 'f', 3)
+        .arg(mean(cpuMs), 12, 'f', 3);
+}
+
 struct Options {
     QString folder;
     qint64 slips = 1000000;
@@ -291,30 +306,11 @@ void benchIntake(int rounds, TFrm_DataModule& dm) {
         datasetMs.push_back(q.wall);
         datasetCpu.push_back(q.cpu);
     }
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
-                 QStringLiteral("median ms").rightJustified(10),
-                 QStringLiteral("mean cpu ms").rightJustified(12)));
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QStringLiteral("window, \"Emanet Ekle >>\" clicked").leftJustified(36, u'.'))
-            .arg(mean(windowMs), 9, 'f', 3)
-            .arg(median(windowMs), 10, 'f', 3)
-            .arg(mean(windowCpu), 12, 'f', 3));
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QStringLiteral("its steps on the datasets, no window").leftJustified(36, u'.'))
-            .arg(mean(datasetMs), 9, 'f', 3)
-            .arg(median(datasetMs), 10, 'f', 3)
-            .arg(mean(datasetCpu), 12, 'f', 3));
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QStringLiteral("same statements, fb::Statement").leftJustified(36, u'.'))
-            .arg(mean(rawMs), 9, 'f', 3)
-            .arg(median(rawMs), 10, 'f', 3)
-            .arg(mean(rawCpu), 12, 'f', 3));
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QStringLiteral("same, look-up prepared each time").leftJustified(36, u'.'))
-            .arg(mean(preparedMs), 9, 'f', 3)
-            .arg(median(preparedMs), 10, 'f', 3)
-            .arg(mean(preparedCpu), 12, 'f', 3));
+    say(roundsHeading());
+    say(roundsRow(QStringLiteral("window, \"Emanet Ekle >>\" clicked"), windowMs, windowCpu));
+    say(roundsRow(QStringLiteral("its steps on the datasets, no window"), datasetMs, datasetCpu));
+    say(roundsRow(QStringLiteral("same statements, fb::Statement"), rawMs, rawCpu));
+    say(roundsRow(QStringLiteral("same, look-up prepared each time"), preparedMs, preparedCpu));
     say(QStringLiteral("  window / raw              = %1 (%2)  target <= 1.5")
             .arg(median(windowMs) / median(rawMs), 0, 'f', 2)
             .arg(mean(windowCpu) / mean(rawCpu), 0, 'f', 2));
@@ -435,19 +431,9 @@ void benchSave(int rounds, TFrm_DataModule& dm) {
             .arg(rounds)
             .arg(perSave.executed)
             .arg(perSave.writes));
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
-                 QStringLiteral("median ms").rightJustified(10), QStringLiteral("mean cpu ms").rightJustified(12)));
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QStringLiteral("saveSlip (the window's command)").leftJustified(36, u'.'))
-            .arg(mean(oursMs), 9, 'f', 3)
-            .arg(median(oursMs), 10, 'f', 3)
-            .arg(mean(oursCpu), 12, 'f', 3));
-    say(QStringLiteral("  %1 %2 %3 %4")
-            .arg(QStringLiteral("same statements, fb::Statement").leftJustified(36, u'.'))
-            .arg(mean(rawMs), 9, 'f', 3)
-            .arg(median(rawMs), 10, 'f', 3)
-            .arg(mean(rawCpu), 12, 'f', 3));
+    say(roundsHeading());
+    say(roundsRow(QStringLiteral("saveSlip (the window's command)"), oursMs, oursCpu));
+    say(roundsRow(QStringLiteral("same statements, fb::Statement"), rawMs, rawCpu));
     say(QStringLiteral("  save / raw                = %1 (%2)  target <= 1.3")
             .arg(median(oursMs) / median(rawMs), 0, 'f', 2)
             .arg(mean(oursCpu) / mean(rawCpu), 0, 'f', 2));
@@ -676,20 +662,9 @@ int main(int argc, char* argv[]) {
             rawMsRounds.push_back(w.wall);
             rawCpu.push_back(w.cpu);
         }
-        say(QStringLiteral("  %1 %2 %3 %4")
-                .arg(QString().leftJustified(36), QStringLiteral("mean ms").rightJustified(9),
-                     QStringLiteral("median ms").rightJustified(10),
-                     QStringLiteral("mean cpu ms").rightJustified(12)));
-        say(QStringLiteral("  %1 %2 %3 %4")
-                .arg(QStringLiteral("Dataset append + post + refreshRow").leftJustified(36, u'.'))
-                .arg(mean(datasetMs), 9, 'f', 3)
-                .arg(median(datasetMs), 10, 'f', 3)
-                .arg(mean(datasetCpu), 12, 'f', 3));
-        say(QStringLiteral("  %1 %2 %3 %4")
-                .arg(QStringLiteral("same statements, fb::Statement").leftJustified(36, u'.'))
-                .arg(mean(rawMsRounds), 9, 'f', 3)
-                .arg(median(rawMsRounds), 10, 'f', 3)
-                .arg(mean(rawCpu), 12, 'f', 3));
+        say(roundsHeading());
+        say(roundsRow(QStringLiteral("Dataset append + post + refreshRow"), datasetMs, datasetCpu));
+        say(roundsRow(QStringLiteral("same statements, fb::Statement"), rawMsRounds, rawCpu));
         say(QStringLiteral("  dataset / raw             = %1 (%2)")
                 .arg(median(datasetMs) / median(rawMsRounds), 0, 'f', 2)
                 .arg(mean(datasetCpu) / mean(rawCpu), 0, 'f', 2));
