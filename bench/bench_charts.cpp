@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -26,13 +25,6 @@
 namespace {
 
 using benchrun::say;
-
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 QString bestAndMedian(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -71,9 +63,7 @@ int main(int argc, char** argv) {
     if (folder.isEmpty() || slips < 1000) return usage();
 
     try {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).absoluteFilePath(QStringLiteral("EMANET_BENCH_%1.FDB").arg(slips));
-        benchrun::ensureDatabase(path, slips);
+        const QString path = benchrun::databaseIn(folder, slips);
         QTemporaryDir program;
         folders::setProgramFolder(program.path());
 
@@ -95,7 +85,7 @@ int main(int argc, char** argv) {
             std::vector<double> opening, days, held;
             for (int run = 0; run <= runs; ++run) {
                 // Opening: the window made, shown, the figures read and every chart painted.
-                const double o = timeMs([&] {
+                const double o = benchrun::wallMs([&] {
                     TFrm_Grafikler window;
                     window.resize(1280, 800);
                     window.ed_Baslangic->setValue(QDateTime(r.from, QTime(0, 0)));
@@ -105,8 +95,8 @@ int main(int argc, char** argv) {
                     QCoreApplication::processEvents();
                 });
                 fb::Transaction& tr = dm.Tr_List;
-                const double d = timeMs([&] { business::range(tr, r.from, r.to); });
-                const double h = timeMs([&] { business::heldByKind(tr); });
+                const double d = benchrun::wallMs([&] { business::range(tr, r.from, r.to); });
+                const double h = benchrun::wallMs([&] { business::heldByKind(tr); });
                 if (run == 0) continue;
                 opening.push_back(o);
                 days.push_back(d);

@@ -91,9 +91,7 @@ int main(int argc, char* argv[]) {
     if (folder.isEmpty() || slips < 1000 || runs < 1) return usage();
 
     try {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).absoluteFilePath(QStringLiteral("EMANET_BENCH_%1.FDB").arg(slips));
-        ensureDatabase(path, slips);
+        const QString path = databaseIn(folder, slips);
 
         TFrm_DataModule dm;
         dm.IBDatabase.setDatabaseName(path);

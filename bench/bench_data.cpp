@@ -482,10 +482,7 @@ int main(int argc, char* argv[]) {
         return usage();
 
     try {
-        QDir().mkpath(o.folder);
-        const QString path =
-            QDir(o.folder).absoluteFilePath(QStringLiteral("EMANET_BENCH_%1.FDB").arg(o.slips));
-        ensureDatabase(path, o.slips);
+        const QString path = databaseIn(o.folder, o.slips);
 
         // With TZ unset the C library looks at /etc/localtime again for every local time it
         // converts, which every date-time value read costs; show which case this run measures.

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -39,12 +38,9 @@ namespace {
 
 using benchrun::say;
 
-// Wall and CPU time of the work: the window, the data module and the embedded engine all run in
-// this thread, so the CPU time is the step's own work without the waits other programs cause.
-benchrun::Sample timed(const std::function<void()>& work) {
-    return benchrun::measure(work);
-}
-
+// The best wall and the best CPU time of the runs: the window, the data module and the embedded
+// engine all run in this thread, so the CPU time is the step's own work without the waits other
+// programs cause.
 benchrun::Sample best(const std::vector<benchrun::Sample>& v) {
     benchrun::Sample b = v.front();
     for (const benchrun::Sample& s : v) {
@@ -108,9 +104,7 @@ int main(int argc, char** argv) {
     if (folder.isEmpty() || slips < 1000 || !month.isValid()) return usage();
 
     try {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).absoluteFilePath(QStringLiteral("EMANET_BENCH_%1.FDB").arg(slips));
-        benchrun::ensureDatabase(path, slips);
+        const QString path = benchrun::databaseIn(folder, slips);
         QTemporaryDir program;
         folders::setProgramFolder(program.path());
 
@@ -139,18 +133,18 @@ int main(int argc, char** argv) {
         deposit_lists::HeldFigures held;
         for (int run = 0; run <= runs; ++run) {
             // 1. Listing the month, every row read into the grid.
-            const benchrun::Sample l = timed([&] {
+            const benchrun::Sample l = benchrun::measure([&] {
                 window->cxButton2->click();
                 window->cxGrid1->fetchAll();
                 QCoreApplication::processEvents();
             });
             rows = window->Tbl_Liste().rowCount();
-            const benchrun::Sample r = timed([&] { raw.fetchAll(sql); });
+            const benchrun::Sample r = benchrun::measure([&] { raw.fetchAll(sql); });
 
             // 2. Typing two letters into the search row of "Adı Soyadı", the window drawn after
             // each.
             nameSearch->setFocus();
-            const benchrun::Sample s = timed([&] {
+            const benchrun::Sample s = benchrun::measure([&] {
                 for (QChar letter : typed) {
                     QTest::keyClick(nameSearch, letter.toLatin1());
                     window->repaint();
@@ -166,7 +160,7 @@ int main(int argc, char** argv) {
             const int field = d.fieldIndex(QStringLiteral("ADI_SOYADI"));
             for (int row = 0; row < d.rowCount(); ++row)
                 names.push_back(d.value(row, field).toString());
-            const benchrun::Sample sf = timed([&] {
+            const benchrun::Sample sf = benchrun::measure([&] {
                 qint64 hits = 0;
                 for (int letters = 1; letters <= typed.size(); ++letters) {
                     const QString wanted = txt::foldCase(typed.left(letters));
@@ -179,12 +173,12 @@ int main(int argc, char** argv) {
             });
 
             // 3. Export of the whole month, against a CSV write of the same cells.
-            const benchrun::Sample e = timed([&] { grid::exportToXls(window->cxGrid1, exportPath); });
-            const benchrun::Sample c = timed([&] { writeCsv(window->cxGrid1, csvPath); });
+            const benchrun::Sample e = benchrun::measure([&] { grid::exportToXls(window->cxGrid1, exportPath); });
+            const benchrun::Sample c = benchrun::measure([&] { writeCsv(window->cxGrid1, csvPath); });
 
             // 4. The main window's held and overdue figures, against listing the month.
             const benchrun::Sample h =
-                timed([&] { held = deposit_lists::heldFigures(dm, QDateTime::currentDateTime()); });
+                benchrun::measure([&] { held = deposit_lists::heldFigures(dm, QDateTime::currentDateTime()); });
             if (run == 0) continue; // warm-up
             listing.push_back(l);
             rawFetch.push_back(r);

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -27,13 +26,6 @@ namespace {
 
 using benchrun::median;
 using benchrun::say;
-
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 int usage() {
     std::fputs("Usage: bench_report [FOLDER] [--slips N] [--runs N]\n", stderr);
@@ -108,18 +100,18 @@ int main(int argc, char** argv) {
         qint64 rows = 0;
         int pages = 0;
         for (int run = 0; run < runs; ++run) {
-            rawMs.push_back(timeMs([&] { rows = raw.fetchAll(sql).rows; }));
+            rawMs.push_back(benchrun::wallMs([&] { rows = raw.fetchAll(sql).rows; }));
 
             Dataset fetched;
             fetched.setTransaction(&dm.Tr_List);
             fetched.setSelectSql(sql);
-            datasetMs.push_back(timeMs([&] {
+            datasetMs.push_back(benchrun::wallMs([&] {
                 fetched.open();
                 fetched.fetchAll();
             }));
             reports.bind(reports.Fr_Rapor, &fetched);
-            prepareMs.push_back(timeMs([&] { report.prepare(); }));
-            pdfMs.push_back(timeMs([&] { report.exportPdf(pdf); }));
+            prepareMs.push_back(benchrun::wallMs([&] { report.prepare(); }));
+            pdfMs.push_back(benchrun::wallMs([&] { report.exportPdf(pdf); }));
             pages = int(report.preparedPages().size());
 
             // As the list window's "Yazdır" does it: the grid holds only the first rows; the
@@ -127,7 +119,7 @@ int main(int argc, char** argv) {
             Dataset list;
             list.setTransaction(&dm.Tr_List);
             list.setSelectSql(sql);
-            totalMs.push_back(timeMs([&] {
+            totalMs.push_back(benchrun::wallMs([&] {
                 list.open();
                 reports.bind(reports.Fr_Rapor, &list);
                 report.prepare();

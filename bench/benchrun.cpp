@@ -3,6 +3,7 @@
 #include "bench/benchdb.h"
 #include "platform/fb/fb.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,10 @@ Sample measure(const std::function<void()>& work) {
     return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu0};
 }
 
+double wallMs(const std::function<void()>& work) {
+    return measure(work).wall;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -52,6 +57,13 @@ double mean(const std::vector<double>& v) {
     for (double x : v)
         sum += x;
     return v.empty() ? 0 : sum / double(v.size());
+}
+
+QString databaseIn(const QString& folder, qint64 slips) {
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("EMANET_BENCH_%1.FDB").arg(slips));
+    ensureDatabase(path, slips);
+    return path;
 }
 
 void ensureDatabase(const QString& path, qint64 slips) {

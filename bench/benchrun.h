@@ -27,10 +27,15 @@ struct Sample {
 };
 
 Sample measure(const std::function<void()>& work);
+// Only the wall time of the work, in ms.
+double wallMs(const std::function<void()>& work);
 double median(std::vector<double> v);
 double mean(const std::vector<double>& v);
 
 // Generates the database of `slips` slips at `path` unless it exists (see benchdb::create).
 void ensureDatabase(const QString& path, qint64 slips);
+// The benchmark database of `slips` slips in `folder` (EMANET_BENCH_<slips>.FDB), the folder made
+// and the database generated when missing; returns its path.
+QString databaseIn(const QString& folder, qint64 slips);
 
 } // namespace benchrun
