@@ -93,11 +93,6 @@ void TFrm_Gecmis::buildLayout() {
     };
     connect(btn_Listele, &QPushButton::clicked, this, run([this] { listele(); }));
     connect(btn_Denetle, &QPushButton::clicked, this, run([this] { denetle(); }));
-    connect(btn_Yazdir, &QPushButton::clicked, this,
-            run([this] { m_grid->print(this, reportTemplateName()); }));
-    connect(btn_Excel, &QPushButton::clicked, this, run([this] { m_grid->exportXls(this); }));
-    connect(btn_Tasarla, &QPushButton::clicked, this,
-            run([this] { m_grid->design(this, reportTemplateName()); }));
     connect(btn_Kapat, &QPushButton::clicked, this, &QDialog::close);
     connect(cb_Kaynak, &QComboBox::activated, this, [this](int index) {
         ui::runCommand(this, [this, index] {
@@ -129,6 +124,7 @@ void TFrm_Gecmis::useSource(Source source) {
                                      {QStringLiteral("BARKOD"), QStringLiteral("Barkod"), 110},
                                      {QStringLiteral("ALANLAR"), QStringLiteral("Değişen Alanlar"), 600}},
                                     QStringLiteral("Kim Ne Yaptı"), this);
+    m_grid->connectCommands(this, btn_Yazdir, btn_Excel, btn_Tasarla, reportTemplateName());
     root->addWidget(m_grid->view(), 1);
 }
 

@@ -62,11 +62,7 @@ TFrm_Kasa::TFrm_Kasa(QWidget* parent) : QDialog(parent), m_cashUp(Frm_DataModule
         return [this, command] { ui::runCommand(this, [command] { command(); }); };
     };
     connect(btn_Listele, &QPushButton::clicked, this, run([this] { listele(); }));
-    connect(btn_Yazdir, &QPushButton::clicked, this,
-            run([this] { m_grid->print(this, reportTemplateName()); }));
-    connect(btn_Excel, &QPushButton::clicked, this, run([this] { m_grid->exportXls(this); }));
-    connect(btn_Tasarla, &QPushButton::clicked, this,
-            run([this] { m_grid->design(this, reportTemplateName()); }));
+    m_grid->connectCommands(this, btn_Yazdir, btn_Excel, btn_Tasarla, reportTemplateName());
     connect(btn_Kapat, &QPushButton::clicked, this, &QDialog::close);
 }
 

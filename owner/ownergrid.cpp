@@ -11,6 +11,7 @@
 #include "platform/ui/errorbox.h"
 #include "shell/folders.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QHeaderView>
 
@@ -129,6 +130,19 @@ void DatasetGrid::print(QWidget* parent, const QString& templateName) {
 
 void DatasetGrid::design(QWidget* parent, const QString& templateName) {
     loadReport(m_dataset, templateName).design(parent);
+}
+
+void DatasetGrid::connectCommands(QWidget* window, QAbstractButton* printButton, QAbstractButton* excelButton,
+                                  QAbstractButton* designButton, const QString& templateName) {
+    // Bound to this grid: a window that makes a new grid (another source) drops the old bindings.
+    connect(printButton, &QAbstractButton::clicked, this, [this, window, templateName] {
+        ui::runCommand(window, [&] { print(window, templateName); });
+    });
+    connect(excelButton, &QAbstractButton::clicked, this,
+            [this, window] { ui::runCommand(window, [&] { exportXls(window); }); });
+    connect(designButton, &QAbstractButton::clicked, this, [this, window, templateName] {
+        ui::runCommand(window, [&] { design(window, templateName); });
+    });
 }
 
 } // namespace owner

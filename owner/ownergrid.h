@@ -19,6 +19,8 @@ namespace grid {
 class GridView;
 }
 
+class QAbstractButton;
+
 namespace owner {
 
 struct GridColumn {
@@ -44,6 +46,11 @@ public:
     // the template `Rapor/<templateName>`.
     void print(QWidget* parent, const QString& templateName);
     void design(QWidget* parent, const QString& templateName);
+    // The window's "Yazdır", "Excel'e Aktar" and "Çıktı Tasarla" buttons run print, exportXls and
+    // design with the template `Rapor/<templateName>`, each as a command of `window`, for as long
+    // as this grid lives.
+    void connectCommands(QWidget* window, QAbstractButton* printButton, QAbstractButton* excelButton,
+                         QAbstractButton* designButton, const QString& templateName);
 
     // Where the export asks for the file name; tests put an answer of their own in place. An empty
     // answer means the user cancelled.
